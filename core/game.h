@@ -1,0 +1,65 @@
+#pragma once
+// The game: the runtime's world plus the game's globals and its image cache.
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/rooms.h"
+#include "runtime/world.h"
+
+namespace hp {
+
+// Globals shared by many parts of the game, under the game's names.
+struct Globals {
+  // start-up
+  bool remote_init = false;
+  double ad = 1;
+  RoomId room_next_ = kNoRoom;
+  RoomId room_pre = kNoRoom;
+  std::string project_directory;
+  std::deque<ImageId> load_res;  // the image cache's release queue
+  bool learn = false;
+  double target_x = -50000, target_y = 0;
+  double help = 0;
+  double game_complete = 0;
+  double show_age_window = 0;
+  std::vector<std::string> allowed_metrica_folders;
+
+  // saved maps and the values loaded from them
+  nlohmann::json setting = nlohmann::json::object();
+  nlohmann::json metrica = nlohmann::json::object();
+  nlohmann::json updMap = nlohmann::json::object();
+  double music = 1, sound = 1;
+  std::string current_mod = "XX";
+  double run_count = 0;
+
+  // palette tables (filled by start-up)
+  std::vector<double> colors, cap_colors;
+  std::vector<std::string> color_name, shape_name;
+
+  // the visible area
+  double ref_width = 1024, ref_height = 575, max_width = 1440, max_height = 800;
+  double game_width = 1024, game_height = 575, view_x = 0, view_y = 0;
+  double display_w = 1024, display_h = 575;
+};
+
+class Game : public World {
+ public:
+  explicit Game(WorldServices services);
+
+  Globals g;
+  // The image cache: cache name -> image (see loadSprite).
+  std::unordered_map<std::string, ImageId> sprite_cache;
+
+  nlohmann::json globals_json() const override;
+  // A room id as a JSON value: its name, or null for none.
+  nlohmann::json room_json(RoomId r) const;
+
+ protected:
+  void before_room_end(RoomId ending) override;
+};
+
+}  // namespace hp

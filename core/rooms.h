@@ -1,0 +1,25 @@
+#pragma once
+// The game's screens. Their ids are fixed here; their layouts and creation code are in
+// rooms.cpp.
+#include "runtime/room.h"
+
+namespace hp {
+
+inline constexpr RoomId rm_start = 0;
+inline constexpr RoomId rm_langSel = 1;
+inline constexpr RoomId rm_menu = 2;
+inline constexpr RoomId rm_parental = 3;
+inline constexpr RoomId rm_age_input = 4;
+inline constexpr RoomId rm_g0_training = 5;
+inline constexpr RoomId rm_g1_fillTruck = 6;
+inline constexpr RoomId rm_g2_findColor = 7;
+inline constexpr RoomId rm_g3_fillBoxes = 8;
+inline constexpr RoomId rm_g4_drinkColors = 9;
+inline constexpr RoomId rm_free_res = 10;
+inline constexpr int kRoomCount = 11;
+
+class Game;
+// Registers every screen with the game, in id order.
+void register_rooms(Game& game);
+
+}  // namespace hp

@@ -1,0 +1,84 @@
+#pragma once
+// Pictures: built-in sprites (one or more frames, an origin, a collision mask) and images made
+// at run time (loaded files, captures, offscreen targets, text images). An image id stays
+// unique for the run; a released image's id resolves to nothing.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/draw_list.h"
+
+namespace hp {
+
+class Platform;
+
+using ImageId = int32_t;
+inline constexpr ImageId kNoImage = -1;
+
+struct Rect {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool contains(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+  bool overlaps(const Rect& o) const {
+    return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+  }
+};
+
+struct ImageFrame {
+  TextureId texture = kNoTexture;
+  int x = 0, y = 0;  // where the frame lies in its texture (frames of a strip share one)
+  int tex_w = 0, tex_h = 0;
+  std::vector<uint8_t> alpha;  // width * height, for exact masks; empty when unknown
+};
+
+struct Image {
+  std::string name;
+  int width = 0, height = 0;  // of one frame
+  double xorigin = 0, yorigin = 0;
+  std::vector<ImageFrame> frames;
+  // The collision box in image pixels (the opaque part, or the whole picture when unknown).
+  int bbox_left = 0, bbox_top = 0, bbox_right = 0, bbox_bottom = 0;
+  bool owns_texture = true;
+  bool builtin = false;  // built-in sprites are never released
+};
+
+class ImageStore {
+ public:
+  explicit ImageStore(Platform* platform) : platform_(platform) {}
+  ~ImageStore();
+  void set_data_dir(std::filesystem::path dir) { data_dir_ = std::move(dir); }
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+
+  // A built-in sprite by name, from "sprites/NAME.png" in the data (with "sprites/NAME.json"
+  // giving {"frames": n, "xorigin": x, "yorigin": y} for a horizontal strip); loaded on first
+  // use. kNoImage when there is no such sprite.
+  ImageId sprite(const std::string& name);
+  // Loads a picture file of the data (one frame, origin at its top-left). kNoImage on failure.
+  ImageId load_file(const std::string& rel_path);
+  // Wraps a backend texture (a capture or a target) as an image.
+  ImageId adopt(TextureId texture, const std::string& name);
+  ImageId from_pixels(int w, int h, std::span<const uint8_t> rgba, const std::string& name);
+  ImageId create_target(int w, int h, const std::string& name);
+
+  bool exists(ImageId id) const { return images_.count(id) > 0; }
+  const Image* get(ImageId id) const;
+  Image* get_mut(ImageId id);
+  void set_origin(ImageId id, double x, double y);
+  int frame_count(ImageId id) const;
+  // Releases a run-time image; built-in sprites and unknown ids are left alone.
+  void release(ImageId id);
+  size_t size() const { return images_.size(); }
+
+ private:
+  ImageId insert(Image img);
+  Platform* platform_;
+  std::filesystem::path data_dir_;
+  std::unordered_map<ImageId, Image> images_;
+  std::unordered_map<std::string, ImageId> sprites_;
+  ImageId next_id_ = 1;
+};
+
+}  // namespace hp
