@@ -51,6 +51,8 @@ class Game : public World {
   explicit Game(WorldServices services);
 
   Globals g;
+  // --launch ROOM: where start-up goes instead of the menu or the language screen.
+  RoomId launch_room = kNoRoom;
   // The image cache: cache name -> image (see loadSprite).
   std::unordered_map<std::string, ImageId> sprite_cache;
 

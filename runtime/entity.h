@@ -92,6 +92,11 @@ class Entity {
   // ---- the state answer ----
   // Adds the entity's own fields under the game's names. A derived type calls its base first.
   virtual void describe(nlohmann::json& fields) const {}
+  // How fields show an entity (its id, null for none) and a picture (its name, null for none).
+  nlohmann::json field_ref(EntityRef r) const;
+  template <class T>
+  nlohmann::json field_ref(Handle<T> h) const { return field_ref(h.ref); }
+  nlohmann::json field_image(ImageId img) const;
 
   // ---- runtime state ----
   World& world() const { return *world_; }
@@ -129,6 +134,8 @@ class Entity {
   uint32_t image_blend = 0xFFFFFF;  // blue-green-red, red in the low byte
   bool visible = true;
   bool persistent = false;
+  // Asks for the back key: the game's back-key routing looks at every entity with it set.
+  bool track_back_key = false;
   double speed = 0;
   double direction = 0;  // degrees counterclockwise, 0 right, 90 up
   PathState path;

@@ -1,6 +1,7 @@
 #pragma once
 // Rooms: an id with its layout (the entities placed in it, with positions) and its creation
 // code.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct RoomPlacement {
 
 struct Room {
   std::string name;
+  // The colour the screen image is cleared to before anything draws (blue-green-red).
+  uint32_t background = 0x000000;
   std::vector<RoomPlacement> layout;
   std::function<void(World&)> creation_code;
 };

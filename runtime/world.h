@@ -93,11 +93,17 @@ class World {
   void request_quit() { quit_ = true; }
 
   // ---- entities ----
+  // Creates an entity at (x, y) and runs its create handler before returning it.
   template <class T, class... Args>
   T* create(double x, double y, Args&&... args) {
+    return create_at_depth<T>(x, y, 0, std::forward<Args>(args)...);
+  }
+  // As create, with the depth set before the create handler runs (it may change it).
+  template <class T, class... Args>
+  T* create_at_depth(double x, double y, double depth, Args&&... args) {
     auto e = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = e.get();
-    adopt_entity(std::move(e), x, y);
+    adopt_entity(std::move(e), x, y, depth);
     return raw;
   }
   void destroy(Entity* e);
@@ -168,7 +174,7 @@ class World {
   void window_to_room(double wx, double wy, double& rx, double& ry) const;
 
   // ---- the state answer ----
-  nlohmann::json state_json() const;
+  nlohmann::ordered_json state_json() const;
   // The game's globals under their names; the game overrides it.
   virtual nlohmann::json globals_json() const { return nlohmann::json::object(); }
 
@@ -183,7 +189,7 @@ class World {
     std::unique_ptr<Entity> entity;
     uint32_t generation = 0;
   };
-  void adopt_entity(std::unique_ptr<Entity> e, double x, double y);
+  void adopt_entity(std::unique_ptr<Entity> e, double x, double y, double depth);
   template <class F>
   void for_each_snapshot(F&& f);
   void free_dead();
@@ -200,6 +206,7 @@ class World {
   Trace* trace_;
   Storage* storage_;
   Trace null_trace_;
+  Storage null_storage_;
   ProductSettings settings_;
   std::filesystem::path data_dir_;
   bool dev_;

@@ -1,0 +1,55 @@
+#include "core/bg.h"
+
+#include "core/image_cache.h"
+
+namespace hp {
+
+void bg::on_create() {
+  persistent = true;
+  depth = 2;
+  x = 512;
+  y = 287.5;
+  sprite_index = kNoImage;
+  track_back_key = true;
+}
+
+void bg::on_room_start() {
+  Game& g = game<Game>();
+  ImageStore& images = g.images();
+  switch (g.room()) {
+    case rm_g0_training: sprite_index = images.sprite("spr_g0_background"); break;
+    case rm_g1_fillTruck: sprite_index = images.sprite("spr_g1_background"); break;
+    case rm_g2_findColor: sprite_index = images.sprite("spr_g2_background"); break;
+    case rm_g3_fillBoxes: sprite_index = images.sprite("spr_g3_background"); break;
+    case rm_g4_drinkColors: sprite_index = images.sprite("spr_g4_background"); break;
+    case rm_parental:
+      sprite_index = loadSprite(g, "background/bg_parental.png", "bg_parental");
+      break;
+    case rm_menu: sprite_index = loadSprite(g, "background/spr_bg_main_menu.png", "spr_bg"); break;
+    case rm_langSel:
+      sprite_index = loadSprite(g, "background/spr_parentalBack.png", "spr_bg1");
+      break;
+    default: break;  // unchanged
+  }
+}
+
+void bg::on_draw() {
+  Game& g = game<Game>();
+  if (!g.images().exists(sprite_index)) return;
+  g.draw().sprite_stretched(sprite_index, image_index, g.g.view_x, g.g.view_y, g.g.game_width,
+                            g.g.game_height, image_blend, image_alpha);
+}
+
+void bg::on_back_key() {
+  Game& g = game<Game>();
+  // A button frozen in its press animation and the exit dialog come with the buttons and
+  // dialogs; until then the back key on the menu only says what it would open.
+  if (g.room() == rm_menu) g.debug_line("bg: exit dialog");
+}
+
+void bg::describe(nlohmann::json& fields) const {
+  fields["track_back_key"] = track_back_key;
+  fields["image"] = field_image(sprite_index);
+}
+
+}  // namespace hp

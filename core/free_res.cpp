@@ -1,0 +1,38 @@
+#include "core/free_res.h"
+
+#include "core/image_cache.h"
+#include "core/screen_flow.h"
+
+namespace hp {
+
+void free_res::on_create() {
+  Game& g = game<Game>();
+  persistent = true;
+  sprite_index = screen_to_sprite(g);
+  x = 512;
+  y = 287.5;
+  g.room_goto(rm_free_res);
+}
+
+void free_res::on_room_start() {
+  Game& g = game<Game>();
+  if (g.room() == rm_free_res) {
+    FreeRes(g);  // its own capture goes with the rest
+    alarm[1] = 1;
+  } else if (g.room() == rmm) {
+    destroy();
+  }
+}
+
+void free_res::on_timer(int n) {
+  if (n == 1) room_goto_ext(game<Game>(), rmm, type.value_or(0), true);
+}
+
+void free_res::describe(nlohmann::json& fields) const {
+  const Game& g = game<Game>();
+  fields["rmm"] = g.room_json(rmm);
+  fields["type"] = type ? nlohmann::json(*type) : nlohmann::json(nullptr);
+  fields["image"] = field_image(sprite_index);
+}
+
+}  // namespace hp

@@ -1,0 +1,51 @@
+#include "core/rooms.h"
+
+#include <cstdlib>
+
+#include "core/game.h"
+#include "core/start.h"
+#include "core/view_fit.h"
+#include "runtime/color.h"
+
+namespace hp {
+
+namespace {
+
+template <class T>
+RoomPlacement place(double x, double y) {
+  return RoomPlacement{[](World& w, double px, double py) -> Entity* {
+                         return w.create<T>(px, py);
+                       },
+                       x, y};
+}
+
+void fit(World& w) { setup_view(static_cast<Game&>(w)); }
+
+// Calm colours under each screen's picture, so no screen is ever a black void.
+constexpr uint32_t kSky = rgb_to_blend(0xBFE6FF);
+constexpr uint32_t kPaper = rgb_to_blend(0xF4EEE2);
+
+}  // namespace
+
+void register_rooms(Game& game) {
+  // Rooms are added in id order; a mismatch would send every screen change astray.
+  const auto add = [&](RoomId expected, Room room) {
+    if (game.add_room(std::move(room)) != expected) std::abort();
+  };
+  add(rm_start, Room{"rm_start", c_white,
+                     {place<start>(512, 287.5)},
+                     [](World& w) { setup_view_start(static_cast<Game&>(w)); }});
+  add(rm_langSel, Room{"rm_langSel", kPaper, {}, fit});
+  add(rm_menu, Room{"rm_menu", kSky, {}, fit});
+  add(rm_parental, Room{"rm_parental", kPaper, {}, fit});
+  add(rm_age_input, Room{"rm_age_input", kPaper, {}, fit});
+  add(rm_g0_training, Room{"rm_g0_training", kSky, {}, fit});
+  // The other game screens are only entered from rm_free_res, which fitted the view.
+  add(rm_g1_fillTruck, Room{"rm_g1_fillTruck", kSky, {}, nullptr});
+  add(rm_g2_findColor, Room{"rm_g2_findColor", kSky, {}, nullptr});
+  add(rm_g3_fillBoxes, Room{"rm_g3_fillBoxes", kSky, {}, nullptr});
+  add(rm_g4_drinkColors, Room{"rm_g4_drinkColors", kSky, {}, nullptr});
+  add(rm_free_res, Room{"rm_free_res", c_black, {}, fit});
+}
+
+}  // namespace hp

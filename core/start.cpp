@@ -1,0 +1,115 @@
+#include "core/start.h"
+
+#include "core/bg.h"
+#include "core/image_cache.h"
+#include "core/routines.h"
+#include "core/screen_flow.h"
+#include "core/startupset.h"
+#include "runtime/number.h"
+
+namespace hp {
+
+void start::on_create() {
+  Game& g = game<Game>();
+  sprite_index = g.images().sprite("spr_logo");
+  image_speed = 1;
+  // The analytics service is initialised first and the age-gate controller created next;
+  // both come with their own subsystems.
+  g.g.remote_init = false;
+  assets_init = g.device().platform() != PlatformType::Android;
+  if (g.device().is_desktop()) {
+    user_event(1);
+    user_event(0);
+    alarm[0] = 1;
+    return;
+  }
+  // Straight to the output: the sound switches are not loaded yet and do not silence it.
+  g.audio().play("snd_start_logo", 10, false);
+}
+
+void start::on_user(int n) {
+  if (n == 1) create_controllers();
+  if (n == 0) arm_exit();
+}
+
+void start::create_controllers() {
+  // Runs once, as soon as both the logo has ended and the platform's files are ready.
+  if (controllers_created_) return;
+  controllers_created_ = true;
+  Game& g = game<Game>();
+  startupset(g);
+  // In order: app services, touch dispatcher, background, analytics controller. The others
+  // join with their subsystems; the background is here now.
+  create_entity<bg>(g, 1, 1);
+  sd(g, "start: create objects");
+  alarm[1] = 90;
+}
+
+void start::arm_exit() {
+  Game& g = game<Game>();
+  alarm[0] = g.g.remote_init ? 30 : 90;
+  sd(g, "start: goto next time out = " + num_text(alarm[0]));
+  // The ad placement is created here once it exists.
+}
+
+void start::on_timer(int n) {
+  Game& g = game<Game>();
+  if (n == 1) {
+    sd(g, "start: create objects end");
+    user_event(0);
+  } else if (n == 0) {
+    leave();
+  }
+}
+
+void start::leave() {
+  Game& g = game<Game>();
+  sprite_index = kNoImage;  // the logo is not needed again
+  sd(g, "start: goto next finall");
+  RoomId next = g.g.current_mod == "XX" ? rm_langSel : rm_menu;
+  if (g.launch_room != kNoRoom) next = g.launch_room;
+  room_goto_ext(g, next, kFade, true);
+}
+
+bool start::on_last_frame() const {
+  const int frames = world().images().frame_count(sprite_index);
+  return frames > 0 && image_speed == 0 && num_eq(image_index, frames - 1);
+}
+
+void start::on_animation_end() {
+  // Only the phones animate the logo to its end; the desktop has left by then.
+  if (game<Game>().device().is_desktop()) return;
+  sd(game<Game>(), "start: anim final");
+  image_speed = 0;
+  image_index = std::max(0, world().images().frame_count(sprite_index) - 1);
+  if (assets_init) user_event(1);
+}
+
+void start::on_async(const nlohmann::json& data) {
+  if (!data.is_object()) return;
+  auto id = data.find("id");
+  if (id == data.end() || !id->is_string() || *id != "assets_copy") return;
+  sd(game<Game>(), "start: check_copy finall");
+  const bool was_ready = assets_init;
+  assets_init = true;
+  // A repeated notification must not start the controllers a second time.
+  if (!was_ready && image_speed == 0) user_event(1);
+}
+
+void start::on_draw() {
+  Game& g = game<Game>();
+  g.draw().clear(c_white);
+  if (g.images().exists(sprite_index)) draw_self();
+  if (g.g.remote_init && on_last_frame() && alarm[0] > 2) alarm[0] = 1;
+}
+
+void start::describe(nlohmann::json& fields) const {
+  fields["assets_init"] = assets_init;
+  fields["image"] = field_image(sprite_index);
+  fields["image_index"] = image_index;
+  fields["image_speed"] = image_speed;
+  fields["alarm0"] = alarm[0];
+  fields["alarm1"] = alarm[1];
+}
+
+}  // namespace hp

@@ -1,0 +1,31 @@
+#pragma once
+// The start entity on the logo screen: shows the logo, waits for the platform and for remote
+// configuration, runs start-up once, creates the long-lived controllers and moves on to the
+// language screen (first run) or the menu.
+#include "core/game.h"
+#include "runtime/entity.h"
+
+namespace hp {
+
+class start : public Entity {
+ public:
+  HP_ENTITY(start)
+  void on_create() override;
+  void on_user(int n) override;
+  void on_timer(int n) override;
+  void on_animation_end() override;
+  void on_async(const nlohmann::json& data) override;
+  void on_draw() override;
+  void describe(nlohmann::json& fields) const override;
+
+  bool assets_init = true;
+
+ private:
+  void create_controllers();  // user event 1
+  void arm_exit();            // user event 0
+  void leave();               // timer 0
+  bool on_last_frame() const;
+  bool controllers_created_ = false;
+};
+
+}  // namespace hp

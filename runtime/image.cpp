@@ -1,0 +1,193 @@
+#include "runtime/image.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/platform.h"
+
+namespace hp {
+
+namespace {
+
+// The opaque part of a picture, over all its frames; the whole picture when nothing is known.
+void compute_bbox(Image& img) {
+  int l = img.width, t = img.height, r = -1, b = -1;
+  bool known = false;
+  for (const ImageFrame& f : img.frames) {
+    if (f.alpha.size() != static_cast<size_t>(img.width) * img.height) continue;
+    known = true;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (f.alpha[static_cast<size_t>(y) * img.width + x] > 0) {
+          l = std::min(l, x);
+          r = std::max(r, x);
+          t = std::min(t, y);
+          b = std::max(b, y);
+        }
+  }
+  if (!known || r < 0) {
+    img.bbox_left = img.bbox_top = 0;
+    img.bbox_right = std::max(0, img.width - 1);
+    img.bbox_bottom = std::max(0, img.height - 1);
+    return;
+  }
+  img.bbox_left = l;
+  img.bbox_top = t;
+  img.bbox_right = r;
+  img.bbox_bottom = b;
+}
+
+}  // namespace
+
+ImageStore::~ImageStore() {
+  if (!platform_) return;
+  for (auto& [id, img] : images_)
+    if (img.owns_texture && !img.frames.empty()) platform_->free_texture(img.frames[0].texture);
+}
+
+ImageId ImageStore::insert(Image img) {
+  const ImageId id = next_id_++;
+  images_.emplace(id, std::move(img));
+  return id;
+}
+
+ImageId ImageStore::sprite(const std::string& name) {
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  if (!platform_) return kNoImage;
+  const auto png = data_dir_ / "sprites" / (name + ".png");
+  auto loaded = platform_->load_image(png);
+  if (!loaded) return kNoImage;
+  int frames = 1;
+  double xo = 0, yo = 0;
+  bool has_origin = false;
+  std::ifstream meta(data_dir_ / "sprites" / (name + ".json"));
+  if (meta) {
+    nlohmann::json j = nlohmann::json::parse(meta, nullptr, false);
+    if (j.is_object()) {
+      frames = std::max(1, j.value("frames", 1));
+      if (j.contains("xorigin") && j["xorigin"].is_number()) {
+        xo = j["xorigin"].get<double>();
+        yo = j.value("yorigin", 0.0);
+        has_origin = true;
+      }
+    }
+  }
+  Image img;
+  img.name = name;
+  img.builtin = true;
+  img.width = loaded->width / frames;
+  img.height = loaded->height;
+  img.xorigin = has_origin ? xo : 0;
+  img.yorigin = has_origin ? yo : 0;
+  for (int i = 0; i < frames; ++i) {
+    ImageFrame f;
+    f.texture = loaded->texture;
+    f.x = i * img.width;
+    f.tex_w = loaded->width;
+    f.tex_h = loaded->height;
+    if (loaded->alpha.size() == static_cast<size_t>(loaded->width) * loaded->height) {
+      f.alpha.resize(static_cast<size_t>(img.width) * img.height);
+      for (int y = 0; y < img.height; ++y)
+        std::copy_n(&loaded->alpha[static_cast<size_t>(y) * loaded->width + f.x], img.width,
+                    &f.alpha[static_cast<size_t>(y) * img.width]);
+    }
+    img.frames.push_back(std::move(f));
+  }
+  compute_bbox(img);
+  const ImageId id = insert(std::move(img));
+  sprites_[name] = id;
+  return id;
+}
+
+ImageId ImageStore::load_file(const std::string& rel_path) {
+  if (!platform_) return kNoImage;
+  // Only files of the game's data: no absolute paths, nothing that leaves the folder.
+  const std::filesystem::path rel(rel_path);
+  if (rel_path.empty() || rel.is_absolute()) return kNoImage;
+  for (const auto& part : rel)
+    if (part == "..") return kNoImage;
+  auto loaded = platform_->load_image(data_dir_ / rel);
+  if (!loaded) return kNoImage;
+  Image img;
+  img.name = rel_path;
+  img.width = loaded->width;
+  img.height = loaded->height;
+  ImageFrame f;
+  f.texture = loaded->texture;
+  f.tex_w = loaded->width;
+  f.tex_h = loaded->height;
+  f.alpha = std::move(loaded->alpha);
+  img.frames.push_back(std::move(f));
+  compute_bbox(img);
+  return insert(std::move(img));
+}
+
+ImageId ImageStore::adopt(TextureId texture, const std::string& name) {
+  if (texture == kNoTexture || !platform_) return kNoImage;
+  int w = 0, h = 0;
+  platform_->texture_size(texture, w, h);
+  Image img;
+  img.name = name;
+  img.width = w;
+  img.height = h;
+  ImageFrame f;
+  f.texture = texture;
+  f.tex_w = w;
+  f.tex_h = h;
+  img.frames.push_back(std::move(f));
+  compute_bbox(img);
+  return insert(std::move(img));
+}
+
+ImageId ImageStore::from_pixels(int w, int h, std::span<const uint8_t> rgba,
+                                const std::string& name) {
+  if (!platform_ || w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4)
+    return kNoImage;
+  const ImageId id = adopt(platform_->create_texture(w, h, rgba), name);
+  if (Image* img = get_mut(id)) {
+    auto& alpha = img->frames[0].alpha;
+    alpha.resize(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4 + 3];
+    compute_bbox(*img);
+  }
+  return id;
+}
+
+ImageId ImageStore::create_target(int w, int h, const std::string& name) {
+  if (!platform_ || w <= 0 || h <= 0) return kNoImage;
+  return adopt(platform_->create_target(w, h), name);
+}
+
+const Image* ImageStore::get(ImageId id) const {
+  auto it = images_.find(id);
+  return it == images_.end() ? nullptr : &it->second;
+}
+
+Image* ImageStore::get_mut(ImageId id) {
+  auto it = images_.find(id);
+  return it == images_.end() ? nullptr : &it->second;
+}
+
+void ImageStore::set_origin(ImageId id, double x, double y) {
+  if (Image* img = get_mut(id)) {
+    img->xorigin = x;
+    img->yorigin = y;
+  }
+}
+
+int ImageStore::frame_count(ImageId id) const {
+  const Image* img = get(id);
+  return img ? static_cast<int>(img->frames.size()) : 0;
+}
+
+void ImageStore::release(ImageId id) {
+  auto it = images_.find(id);
+  if (it == images_.end() || it->second.builtin) return;
+  if (platform_ && it->second.owns_texture && !it->second.frames.empty())
+    platform_->free_texture(it->second.frames[0].texture);
+  images_.erase(it);
+}
+
+}  // namespace hp
