@@ -1,6 +1,7 @@
 #include "core/bg.h"
 
 #include "core/image_cache.h"
+#include "core/routines.h"
 
 namespace hp {
 
@@ -44,7 +45,7 @@ void bg::on_back_key() {
   Game& g = game<Game>();
   // A button frozen in its press animation and the exit dialog come with the buttons and
   // dialogs; until then the back key on the menu only says what it would open.
-  if (g.room() == rm_menu) g.debug_line("bg: exit dialog");
+  if (g.room() == rm_menu) sd(g, "bg: exit dialog");
 }
 
 void bg::describe(nlohmann::json& fields) const {

@@ -266,6 +266,7 @@ void World::run_draw() {
 
 void World::change_room() {
   const RoomId target = pending_room_;
+  trace_event("room_end", {{"room", room_name(room_)}});
   before_room_end(room_);
   for_each_snapshot([](Entity& e) { e.on_room_end(); });
   for_each_snapshot([this](Entity& e) {
@@ -279,6 +280,7 @@ void World::enter_room(RoomId target) {
   room_ = target;
   if (target < 0 || static_cast<size_t>(target) >= rooms_.size()) return;
   const Room& room = rooms_[target];
+  trace_event("room_start", {{"room", room.name}});
   for (const RoomPlacement& p : room.layout)
     if (p.make) p.make(*this, p.x, p.y);
   if (room.creation_code) room.creation_code(*this);
