@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Checks a content JSON file and copies it into the game's data directory.
+
+    check_json.py sprite|settings IN OUT
+
+sprite:   a strip description {"frames": n >= 1, "xorigin": x, "yorigin": y}.
+settings: the product settings {"name": {"value": V, "about": "meaning"}, ...}.
+
+A mistake in these files would otherwise surface only when the game starts; here it stops
+the build with the file and the reason.
+"""
+
+import json
+import os
+import shutil
+import sys
+
+
+def check_sprite(doc):
+    if not isinstance(doc, dict):
+        return "must be an object"
+    frames = doc.get("frames")
+    if not isinstance(frames, int) or isinstance(frames, bool) or frames < 1:
+        return '"frames" must be a whole number of at least 1'
+    for key in ("xorigin", "yorigin"):
+        if not isinstance(doc.get(key), (int, float)) or isinstance(doc.get(key), bool):
+            return f'"{key}" must be a number'
+    return None
+
+
+def check_settings(doc):
+    if not isinstance(doc, dict):
+        return "must be an object of settings"
+    for name, setting in doc.items():
+        if not isinstance(setting, dict) or set(setting) != {"value", "about"}:
+            return f'"{name}" must be {{"value": ..., "about": "..."}}'
+        if not isinstance(setting["about"], str) or not setting["about"].strip():
+            return f'"{name}" needs an "about" that says what it means'
+    return None
+
+
+CHECKS = {"sprite": check_sprite, "settings": check_settings}
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in CHECKS:
+        print(__doc__, file=sys.stderr)
+        return 2
+    kind, src, dst = sys.argv[1:]
+    try:
+        with open(src, encoding="utf-8") as f:
+            doc = json.load(f)
+    except (OSError, ValueError) as e:
+        print(f"{src}: {e}", file=sys.stderr)
+        return 1
+    problem = CHECKS[kind](doc)
+    if problem:
+        print(f"{src}: {problem}", file=sys.stderr)
+        return 1
+    tmp = dst + ".tmp"
+    shutil.copyfile(src, tmp)
+    os.replace(tmp, dst)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
