@@ -1,0 +1,122 @@
+#include "tests/support/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace hp::test {
+
+Scenario::Scenario() {
+  std::random_device rd;
+  root_ = std::filesystem::temp_directory_path() /
+          ("huepals-scenario-" + std::to_string(rd()) + std::to_string(rd()));
+  save_dir_ = root_ / "save";
+  trace_file_ = root_ / "trace.jsonl";
+  std::filesystem::create_directories(root_);
+}
+
+Scenario::~Scenario() {
+  session_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+Options Scenario::options() const {
+  Options o;
+  o.headless = true;
+  o.save_dir = save_dir_;
+  o.data_dir = std::filesystem::path(HUEPALS_DATA_DIR);
+  o.trace = trace_file_;
+  o.seed = 1;
+  return o;
+}
+
+bool Scenario::launch(Options opts) {
+  session_.reset();
+  std::string error;
+  int status = 0;
+  session_ = Session::create(opts, error, status);
+  if (!session_) {
+    ADD_FAILURE() << "the session did not start (" << status << "): " << error;
+    return false;
+  }
+  session_->game().set_debug_echo(false);
+  return true;
+}
+
+void Scenario::end() {
+  session_.reset();
+}
+
+void Scenario::step(int frames) {
+  for (int i = 0; i < frames; ++i) session_->step();
+}
+
+bool Scenario::step_until_room(const std::string& room, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    if (this->room() == room) return true;
+    session_->step();
+  }
+  return this->room() == room;
+}
+
+std::string Scenario::room() const {
+  const Game& g = session_->game();
+  return g.room_name(g.room());
+}
+
+std::vector<nlohmann::json> Scenario::trace() const {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(trace_file_);
+  std::string line;
+  while (std::getline(in, line)) {
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_discarded()) out.push_back(std::move(j));
+  }
+  return out;
+}
+
+std::vector<nlohmann::json> Scenario::trace_of(const std::string& type) const {
+  std::vector<nlohmann::json> out;
+  for (auto& j : trace())
+    if (j.value("type", "") == type) out.push_back(j);
+  return out;
+}
+
+std::vector<int64_t> Scenario::debug_frames(const std::string& text) const {
+  std::vector<int64_t> out;
+  for (auto& j : trace_of("debug"))
+    if (j.value("text", "") == text) out.push_back(j["frame"].get<int64_t>());
+  return out;
+}
+
+std::vector<std::string> Scenario::rooms_started() const {
+  std::vector<std::string> out;
+  for (auto& j : trace_of("room_start")) out.push_back(j["room"].get<std::string>());
+  return out;
+}
+
+std::optional<nlohmann::json> Scenario::read_json(const std::string& rel) const {
+  std::ifstream in(save_dir_ / rel);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (j.is_discarded()) return std::nullopt;
+  return j;
+}
+
+void Scenario::write_file(const std::string& rel, const std::string& text) const {
+  std::filesystem::create_directories((save_dir_ / rel).parent_path());
+  std::ofstream(save_dir_ / rel) << text;
+}
+
+std::filesystem::path Scenario::output_dir() {
+  std::filesystem::path dir(HUEPALS_TEST_OUTPUT);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace hp::test

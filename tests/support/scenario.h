@@ -1,0 +1,58 @@
+#pragma once
+// A headless game run in-process for scenario tests: a fresh save directory, a trace, and
+// helpers to step frames and read what the game wrote.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/session.h"
+
+namespace hp::test {
+
+class Scenario {
+ public:
+  // A new, empty save directory (removed when the scenario ends).
+  Scenario();
+  ~Scenario();
+
+  // Options for a headless run on this scenario's save directory and trace.
+  Options options() const;
+  // Starts a run; fails the current test (and returns false) when the session cannot start.
+  bool launch(Options opts);
+  bool launch() { return launch(options()); }
+  // Ends the current run (closing its trace).
+  void end();
+
+  Session& session() { return *session_; }
+  Game& game() { return session_->game(); }
+  void step(int frames = 1);
+  // Steps until the room is `room` or `limit` frames have passed; true when it got there.
+  bool step_until_room(const std::string& room, int limit = 600);
+  std::string room() const;
+
+  // Every line of the trace so far, parsed.
+  std::vector<nlohmann::json> trace() const;
+  std::vector<nlohmann::json> trace_of(const std::string& type) const;
+  // The frames at which a debug line with exactly this text was written.
+  std::vector<int64_t> debug_frames(const std::string& text) const;
+  // The rooms started, in order.
+  std::vector<std::string> rooms_started() const;
+
+  const std::filesystem::path& save_dir() const { return save_dir_; }
+  const std::filesystem::path& trace_file() const { return trace_file_; }
+  std::optional<nlohmann::json> read_json(const std::string& rel) const;
+  void write_file(const std::string& rel, const std::string& text) const;
+  // Where screenshots for people to look at go.
+  static std::filesystem::path output_dir();
+
+ private:
+  std::filesystem::path root_, save_dir_, trace_file_;
+  std::unique_ptr<Session> session_;
+};
+
+}  // namespace hp::test
