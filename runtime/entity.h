@@ -112,8 +112,10 @@ class Entity {
   void set_sprite(ImageId img) { sprite_index = img; }
   // The mask picture (the sprite unless a mask is set).
   ImageId mask_image() const { return mask_index != kNoImage ? mask_index : sprite_index; }
-  std::optional<Rect> bbox() const;
-  bool point_on(double px, double py, bool exact) const;
+  // The collision box and the point test, from the mask picture at the entity's placement; a
+  // type with a touch area of its own (a rectangle, say) overrides both.
+  virtual std::optional<Rect> bbox() const;
+  virtual bool point_on(double px, double py, bool exact) const;
 
   void set_speed_direction(double s, double dir) { speed = s; direction = dir; }
   // Starts a path at `path_speed` units per frame; `absolute` false moves it relative to here.

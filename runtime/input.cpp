@@ -96,3 +96,11 @@ void Input::begin_frame() {
 }
 
 }  // namespace hp
+
+namespace hp {
+
+void Input::clear_pointer() {
+  for (TouchPoint& p : points_) p.started = p.ended = false;
+}
+
+}  // namespace hp

@@ -41,6 +41,10 @@ class Input {
   // The primary pointer (touch point 0) in game units.
   double pointer_x() const { return points_[0].x; }
   double pointer_y() const { return points_[0].y; }
+  // Takes this frame's starts and ends of every point, or a key's press, away from everyone
+  // who reads them later in the frame (the touch dispatcher has delivered them).
+  void clear_pointer();
+  void clear_key_press(Key k) { keys_[static_cast<int>(k)].pressed = false; }
   // Whether point id is down once every queued event has been applied.
   bool will_be_down(int id) const;
 

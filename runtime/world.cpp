@@ -308,6 +308,13 @@ void World::window_to_room(double wx, double wy, double& rx, double& ry) const {
   ry = view_.y + py * view_.h / std::max(1, view_.port_h);
 }
 
+void World::room_to_window(double rx, double ry, double& wx, double& wy) const {
+  int ww = view_.port_w, wh = view_.port_h;
+  if (platform_) platform_->window_size(ww, wh);
+  wx = (rx - view_.x) * view_.port_w / std::max(1e-9, view_.w) + (ww - view_.port_w) / 2.0;
+  wy = (ry - view_.y) * view_.port_h / std::max(1e-9, view_.h) + (wh - view_.port_h) / 2.0;
+}
+
 // ---------------------------------------------------------------- the state answer
 
 static nlohmann::ordered_json ordered(const nlohmann::json& j) {

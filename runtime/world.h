@@ -172,6 +172,7 @@ class World {
   bool auto_present() const { return auto_present_; }
   // Window pixels (as laid out) -> room coordinates, through the centred port and the view.
   void window_to_room(double wx, double wy, double& rx, double& ry) const;
+  void room_to_window(double rx, double ry, double& wx, double& wy) const;
 
   // ---- the state answer ----
   nlohmann::ordered_json state_json() const;

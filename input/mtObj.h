@@ -1,0 +1,24 @@
+#pragma once
+// The touchable base: every entity a finger can touch derives from it and carries its touch
+// state. The touch dispatcher (mtPool) is the only one who writes these fields.
+#include "core/game.h"
+#include "runtime/entity.h"
+
+namespace hp {
+
+class mtObj : public Entity {
+ public:
+  HP_ENTITY(mtObj)
+  void describe(nlohmann::json& fields) const override;
+
+  double mt_devId_p = -1;     // the touch point holding the entity since its press
+  double mt_globalDevId = -1; // mt_global: the touch point of the last global press
+  double mt_mouse_x = 0, mt_mouse_y = 0;
+  double mt_mouse_xprev = 0, mt_mouse_yprev = 0;
+  bool mt_enable = true;
+  bool mt_prec = false;  // hit test against the exact outline instead of the box
+  bool mt_over = false;
+  bool mt_global = false;
+};
+
+}  // namespace hp

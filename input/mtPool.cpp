@@ -1,0 +1,129 @@
+#include "input/mtPool.h"
+
+#include "core/routines.h"
+#include "runtime/number.h"
+
+namespace hp {
+
+void mtPool::on_create() {
+  persistent = true;
+  Game& g = game<Game>();
+  scale_diff = g.device().platform() == PlatformType::Ios ? g.device().ios_scale() : 1;
+  sd(g, "Debug: Display scale = " + num_text(scale_diff) + ";");
+}
+
+void mtPool::on_begin_step() {
+  sample_points();
+  route_back_key();
+  dispatch();
+  game<Game>().input().clear_pointer();
+}
+
+void mtPool::sample_points() {
+  Game& g = game<Game>();
+  const Input& in = g.input();
+  const View& v = g.view();
+  int ww = 0, wh = 0;
+  g.platform().window_size(ww, wh);
+  for (int n = 0; n < kTouchPoints; ++n) {
+    const TouchPoint& p = in.point(n);
+    mt_left_pressed[n] = p.started;
+    mt_left_released[n] = p.ended;
+    if (num_eq(scale_diff, 1)) {
+      mt_pressed_coord_x[n] = p.x;
+      mt_pressed_coord_y[n] = p.y;
+      continue;
+    }
+    // The iOS path: from the point on the interface layer (window pixels), through the
+    // display's scale factor.
+    double ix = 0, iy = 0;
+    g.room_to_window(p.x, p.y, ix, iy);
+    mt_pressed_coord_x[n] = v.x + ix * scale_diff * (v.w / std::max(1, ww));
+    mt_pressed_coord_y[n] = v.y + iy * scale_diff * (v.h / std::max(1, wh));
+  }
+}
+
+void mtPool::route_back_key() {
+  Game& g = game<Game>();
+  if (!g.input().key_pressed(Key::Back)) return;
+  g.input().clear_key_press(Key::Back);
+  Entity* best = nullptr;
+  for (Entity* e : g.entities()) {
+    if (!e->track_back_key || e->depth >= 99999) continue;
+    if (!best || e->depth < best->depth) best = e;
+  }
+  if (best) best->on_back_key();
+}
+
+void mtPool::deliver_global(mtObj& e) {
+  for (int n = 0; n < kTouchPoints && e.alive() && e.mt_enable; ++n) {
+    if (mt_left_pressed[n]) {
+      e.mt_globalDevId = n;
+      e.mt_mouse_x = mt_pressed_coord_x[n];
+      e.mt_mouse_y = mt_pressed_coord_y[n];
+      e.on_global_press();
+    }
+    if (mt_left_released[n]) {
+      e.mt_mouse_x = mt_pressed_coord_x[n];
+      e.mt_mouse_y = mt_pressed_coord_y[n];
+      e.on_release_anywhere();
+    }
+    if (num_eq(n, e.mt_globalDevId)) {
+      e.mt_mouse_x = mt_pressed_coord_x[n];
+      e.mt_mouse_y = mt_pressed_coord_y[n];
+    }
+  }
+}
+
+void mtPool::dispatch() {
+  Game& g = game<Game>();
+  mtObj* best = nullptr;
+  int best_point = -1;
+  double best_depth = 4294967296.0;
+  // Creation order; handlers may switch off entities not visited yet, which then get nothing.
+  for (mtObj* e : g.all<mtObj>()) {
+    if (!e->alive() || !e->mt_enable) continue;
+    if (e->mt_global) deliver_global(*e);
+    for (int k = 0; k < kTouchPoints && e->alive() && e->mt_enable; ++k) {
+      const double px = mt_pressed_coord_x[k], py = mt_pressed_coord_y[k];
+      const bool hit = e->point_on(px, py, e->mt_prec);
+      if (num_eq(e->mt_devId_p, k)) {
+        e->mt_mouse_xprev = e->mt_mouse_x;
+        e->mt_mouse_yprev = e->mt_mouse_y;
+        e->mt_mouse_x = px;
+        e->mt_mouse_y = py;
+        e->mt_over = hit;
+      }
+      if (mt_left_pressed[k] && hit && e->depth < best_depth) {
+        best = e;
+        best_point = k;
+        best_depth = e->depth;
+      }
+      if (mt_left_released[k] && num_eq(e->mt_devId_p, k)) {
+        if (hit) e->on_release_over();
+        if (e->alive()) e->on_release_anywhere();
+        e->mt_over = false;
+        e->mt_devId_p = -1;
+      }
+    }
+  }
+  if (best && best->alive()) {
+    best->mt_devId_p = best_point;
+    best->mt_mouse_xprev = best->mt_mouse_x;
+    best->mt_mouse_yprev = best->mt_mouse_y;
+    best->mt_mouse_x = mt_pressed_coord_x[best_point];
+    best->mt_mouse_y = mt_pressed_coord_y[best_point];
+    best->mt_over = true;
+    best->on_press();
+  }
+}
+
+void mtPool::describe(nlohmann::json& f) const {
+  f["mt_pressed_coord_x"] = mt_pressed_coord_x;
+  f["mt_pressed_coord_y"] = mt_pressed_coord_y;
+  f["mt_left_pressed"] = mt_left_pressed;
+  f["mt_left_released"] = mt_left_released;
+  f["scale_diff"] = scale_diff;
+}
+
+}  // namespace hp

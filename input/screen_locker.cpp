@@ -1,0 +1,42 @@
+#include "input/screen_locker.h"
+
+#include <algorithm>
+
+namespace hp {
+
+void screen_locker::on_create() {
+  mtObj::on_create();
+  Game& g = game<Game>();
+  x = g.g.view_x;
+  y = g.g.view_y;
+  area_w = g.g.game_width;
+  area_h = g.g.game_height;
+  double lowest = depth;
+  for (Entity* e : g.entities())
+    if (e != this) lowest = std::min(lowest, e->depth);
+  depth = lowest - 10;
+  obj = EntityRef{};
+  ev = 0;
+}
+
+void screen_locker::on_press() {
+  if (Entity* target = world().resolve(obj)) target->user_event(static_cast<int>(ev));
+}
+
+void screen_locker::on_draw() {
+  world().draw().rect(x, y, x + area_w, y + area_h, c_black, 0.6);
+}
+
+std::optional<Rect> screen_locker::bbox() const { return Rect{x, y, x + area_w, y + area_h}; }
+
+bool screen_locker::point_on(double px, double py, bool) const {
+  return bbox()->contains(px, py);
+}
+
+void screen_locker::describe(nlohmann::json& f) const {
+  mtObj::describe(f);
+  f["obj"] = field_ref(obj);
+  f["ev"] = ev;
+}
+
+}  // namespace hp

@@ -1,0 +1,73 @@
+#pragma once
+// The backend for tests and scripts: no window and no sound device. Frames run as fast as the
+// CPU allows, so presenting a frame only keeps a copy of its draw list; pixels are made by
+// SDL's software renderer on an offscreen surface of the window's size, and only when they are
+// asked for (a capture draws the kept frame's screen layer, a screenshot the whole frame).
+// A frame that draws into offscreen targets has those draws made at once, because targets keep
+// their contents from frame to frame; the rest of it still waits until it is asked for, unless
+// the two cannot be told apart (then the whole frame is drawn at once).
+// No SDL subsystem is needed, so it works without a display and whatever SDL_VIDEODRIVER says.
+#include <memory>
+#include <vector>
+
+#include "platform/headless/null_system_io.h"
+#include "platform/headless/silent_audio_out.h"
+#include "runtime/platform.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace hp {
+
+class Rasterizer;
+
+class HeadlessPlatform final : public Platform {
+ public:
+  explicit HeadlessPlatform(int window_w = 1280, int window_h = 720);
+  ~HeadlessPlatform() override;
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+  // False when the software renderer could not be made; nothing is drawn then.
+  bool ready() const { return rasterizer_ != nullptr; }
+
+  const char* name() const override { return "headless"; }
+  void window_size(int& w, int& h) const override;
+  void refit_window() override {}
+
+  std::optional<LoadedTexture> load_image(const std::filesystem::path& file) override;
+  TextureId create_texture(int w, int h, std::span<const uint8_t> rgba) override;
+  TextureId create_target(int w, int h) override;
+  TextureId capture_screen() override;
+  void texture_size(TextureId t, int& w, int& h) const override;
+  void free_texture(TextureId t) override;
+
+  void present(const FrameDraw& frame) override;
+  bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
+
+  AudioOut& audio_out() override { return audio_; }
+  SystemIO& system() override { return system_; }
+
+ private:
+  bool frame_pending() const { return shown_ && !(screen_done_ && window_done_); }
+  void realise_screen();
+  void realise_window();
+  void release_deferred();
+
+  int width_, height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Rasterizer> rasterizer_;
+
+  FrameDraw kept_;
+  bool shown_ = false;
+  bool screen_done_ = false, window_done_ = false;
+  bool targets_done_ = false;  // the kept frame's offscreen draws are made already
+  // Textures freed while the kept frame, which may draw them, is not drawn yet.
+  std::vector<TextureId> deferred_free_;
+
+  SilentAudioOut audio_;
+  NullSystemIO system_;
+};
+
+}  // namespace hp

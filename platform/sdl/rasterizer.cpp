@@ -1,0 +1,410 @@
+#include "platform/sdl/rasterizer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace hp {
+namespace {
+
+// The draw list's vertices go to SDL_RenderGeometryRaw as they are, without a copy.
+static_assert(sizeof(Rgba) == sizeof(SDL_Color));
+static_assert(offsetof(Vertex, y) == offsetof(Vertex, x) + sizeof(float));
+static_assert(offsetof(Vertex, v) == offsetof(Vertex, u) + sizeof(float));
+
+constexpr Rgba kOpaqueBlack{0, 0, 0, 255};
+constexpr Rgba kOpaqueWhite{255, 255, 255, 255};
+constexpr Rgba kTransparent{0, 0, 0, 0};
+constexpr float kMaxBlurLvl = 20;
+
+constexpr Uint8 kHalf = 128;
+
+}  // namespace
+
+Rasterizer::Rasterizer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Rasterizer::~Rasterizer() {
+  for (auto& [id, e] : textures_) SDL_DestroyTexture(e.texture);
+  for (Scratch& s : scratch_) SDL_DestroyTexture(s.texture);
+  if (screen_) SDL_DestroyTexture(screen_);
+  if (white_) SDL_DestroyTexture(white_);
+}
+
+TextureId Rasterizer::insert(SDL_Texture* texture, int w, int h, bool target) {
+  TextureId id = next_id_++;
+  textures_[id] = Entry{texture, w, h, target};
+  return id;
+}
+
+std::optional<LoadedTexture> Rasterizer::load_image(const std::filesystem::path& file) {
+  SDL_Surface* loaded = IMG_Load(file.string().c_str());
+  if (!loaded) return std::nullopt;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) return std::nullopt;
+
+  LoadedTexture out;
+  out.width = rgba->w;
+  out.height = rgba->h;
+  out.alpha.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) out.alpha[static_cast<size_t>(y) * rgba->w + x] = row[x * 4 + 3];
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, rgba);
+  SDL_FreeSurface(rgba);
+  if (!texture) return std::nullopt;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  out.texture = insert(texture, out.width, out.height, false);
+  return out;
+}
+
+TextureId Rasterizer::create_texture(int w, int h, std::span<const uint8_t> rgba) {
+  if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+    return kNoTexture;
+  // SDL only reads the pixels here; the surface never outlives this call.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(rgba.data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return kNoTexture;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  SDL_FreeSurface(surface);
+  if (!texture) return kNoTexture;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return insert(texture, w, h, false);
+}
+
+SDL_Texture* Rasterizer::make_target(int w, int h) {
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!t) return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+TextureId Rasterizer::create_target(int w, int h) {
+  if (w <= 0 || h <= 0) return kNoTexture;
+  SDL_Texture* t = make_target(w, h);
+  if (!t) return kNoTexture;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  bind(t);
+  clear(kTransparent);
+  bind(previous);
+  return insert(t, w, h, true);
+}
+
+void Rasterizer::free(TextureId t) {
+  auto it = textures_.find(t);
+  if (it == textures_.end()) return;
+  SDL_DestroyTexture(it->second.texture);
+  textures_.erase(it);
+}
+
+void Rasterizer::texture_size(TextureId t, int& w, int& h) const {
+  w = h = 0;
+  if (t == kScreenTexture) {
+    w = screen_w_;
+    h = screen_h_;
+    return;
+  }
+  auto it = textures_.find(t);
+  if (it == textures_.end()) return;
+  w = it->second.w;
+  h = it->second.h;
+}
+
+void Rasterizer::bind(SDL_Texture* target) {
+  if (SDL_GetRenderTarget(renderer_) != target) SDL_SetRenderTarget(renderer_, target);
+}
+
+void Rasterizer::clear(Rgba c) {
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+}
+
+void Rasterizer::copy(SDL_Texture* src, SDL_Texture* dst, const SDL_Rect* dst_rect) {
+  SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(src, 255, 255, 255);
+  SDL_SetTextureAlphaMod(src, 255);
+  bind(dst);
+  SDL_RenderCopy(renderer_, src, nullptr, dst_rect);
+}
+
+void Rasterizer::ensure_screen(int w, int h) {
+  if (screen_ && screen_w_ == w && screen_h_ == h) return;
+  if (screen_) SDL_DestroyTexture(screen_);
+  screen_ = make_target(w, h);
+  screen_w_ = screen_ ? w : 0;
+  screen_h_ = screen_ ? h : 0;
+}
+
+void Rasterizer::draw(const FrameDraw& frame, SDL_Texture* output, Part part) {
+  draw_screen(frame, part);
+  draw_window(frame, output, part);
+}
+
+void Rasterizer::draw_screen(const FrameDraw& frame, Part part) {
+  if (frame.port_w <= 0 || frame.port_h <= 0) {
+    // No port, no screen image: a capture of this frame is nothing rather than an older one.
+    if (screen_) SDL_DestroyTexture(screen_);
+    screen_ = nullptr;
+    screen_w_ = screen_h_ = 0;
+    return;
+  }
+  ensure_screen(frame.port_w, frame.port_h);
+  if (!screen_) return;
+  if (part != Part::TargetsOnly) {
+    bind(screen_);
+    clear(kOpaqueBlack);
+  }
+  run_layer(frame.screen, screen_, part);
+}
+
+void Rasterizer::draw_window(const FrameDraw& frame, SDL_Texture* output, Part part) {
+  if (part != Part::TargetsOnly) {
+    bind(output);
+    clear(kOpaqueBlack);
+    if (frame.auto_present && screen_) {
+      int out_w = 0, out_h = 0;
+      if (output)
+        SDL_QueryTexture(output, nullptr, nullptr, &out_w, &out_h);
+      else
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+      SDL_Rect dst{(out_w - screen_w_) / 2, (out_h - screen_h_) / 2, screen_w_, screen_h_};
+      copy(screen_, output, &dst);
+    }
+  }
+  run_layer(frame.window, output, part);
+}
+
+void Rasterizer::run_layer(const DrawLayer& layer, SDL_Texture* own, Part part) {
+  LayerState st;
+  st.own = own;
+  st.target = own;
+  for (const DrawCmd& cmd : layer.cmds) run_command(layer, cmd, st, part);
+  bind(own);
+}
+
+void Rasterizer::run_command(const DrawLayer& layer, const DrawCmd& cmd, LayerState& st,
+                             Part part) {
+  switch (cmd.kind) {
+    case DrawCmd::Kind::Triangles:
+    case DrawCmd::Kind::Clear:
+      if (!st.target_ok) return;
+      if (part == Part::TargetsOnly && !st.in_section) return;
+      if (part == Part::OwnOnly && st.in_section) return;
+      bind(st.target);
+      if (cmd.kind == DrawCmd::Kind::Clear)
+        clear(cmd.color);
+      else
+        draw_triangles(layer, cmd, st);
+      return;
+    case DrawCmd::Kind::Blend:
+      st.blend = cmd.flag;
+      return;
+    case DrawCmd::Kind::Target:
+      switch_target(cmd, st);
+      return;
+    case DrawCmd::Kind::Blur:
+      st.blur_lvl = cmd.a;
+      st.pixel_size = cmd.b;
+      return;
+  }
+}
+
+void Rasterizer::switch_target(const DrawCmd& cmd, LayerState& st) {
+  if (cmd.texture == kScreenTexture) {
+    st.target = st.own;
+    st.target_ok = true;
+    st.in_section = false;
+    return;
+  }
+  st.in_section = true;
+  auto it = textures_.find(cmd.texture);
+  // Draws meant for a target that is gone are dropped rather than spoiling another picture.
+  st.target_ok = true; if (it == textures_.end()) return;
+  if (st.target_ok) st.target = it->second.texture;
+}
+
+SDL_Texture* Rasterizer::source(TextureId t, int& w, int& h) {
+  if (t == kScreenTexture) {
+    w = screen_w_;
+    h = screen_h_;
+    return screen_;
+  }
+  auto it = textures_.find(t);
+  if (it == textures_.end()) return nullptr;
+  w = it->second.w;
+  h = it->second.h;
+  return it->second.texture;
+}
+
+void Rasterizer::draw_triangles(const DrawLayer& layer, const DrawCmd& cmd,
+                                const LayerState& st) {
+  const size_t first = cmd.first;
+  const size_t count = cmd.count - cmd.count % 3;
+  if (count == 0 || first > layer.vertices.size() || count > layer.vertices.size() - first)
+    return;
+  const SDL_BlendMode mode = st.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  SDL_Texture* tex = nullptr;
+  if (cmd.texture != kNoTexture) {
+    int tw = 0, th = 0;
+    tex = source(cmd.texture, tw, th);
+    // A texture that is gone draws nothing (not white triangles).
+    if (!tex) return;
+    // SDL cannot sample the target it draws into.
+    if (tex == st.target) tex = snapshot(tex, tw, th);
+    const float lvl = std::clamp(st.blur_lvl, 0.0f, kMaxBlurLvl);
+    if (lvl > 0) {
+      const float step = st.pixel_size >= 1  ? st.pixel_size
+                         : st.pixel_size > 0 ? st.pixel_size * static_cast<float>(tw)
+                                             : 1.0f;
+      tex = blurred(tex, tw, th, lvl * step);
+    }
+    bind(st.target);
+  } else if (!st.blend) {
+    tex = white();
+  }
+  if (tex) {
+    SDL_SetTextureBlendMode(tex, mode);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+  }
+  const Vertex* v = &layer.vertices[first];
+  SDL_RenderGeometryRaw(renderer_, tex, &v->x, sizeof(Vertex),
+                        reinterpret_cast<const SDL_Color*>(&v->color), sizeof(Vertex), &v->u,
+                        sizeof(Vertex), static_cast<int>(count), nullptr, 0, 0);
+}
+
+SDL_Texture* Rasterizer::scratch(int slot, int w, int h) {
+  auto it = std::find_if(scratch_.begin(), scratch_.end(),
+                         [slot](const Scratch& s) { return s.slot == slot; });
+  if (it != scratch_.end() && it->w == w && it->h == h) return it->texture;
+  SDL_Texture* t = make_target(w, h);
+  if (it != scratch_.end()) {
+    SDL_DestroyTexture(it->texture);
+    *it = Scratch{slot, w, h, t};
+  } else {
+    scratch_.push_back(Scratch{slot, w, h, t});
+  }
+  return t;
+}
+
+SDL_Texture* Rasterizer::snapshot(SDL_Texture* src, int w, int h) {
+  SDL_Texture* s = scratch(0, w, h);
+  if (!s) return src;
+  copy(src, s, nullptr);
+  return s;
+}
+
+SDL_Texture* Rasterizer::blurred(SDL_Texture* src, int w, int h, float radius) {
+  const int width = static_cast<int>(std::lround(2 * radius + 1));  // of the box, in texels
+  if (width < 2 || w < 2) return src;
+  SDL_Texture* from = src;
+  int slot = 1;
+  for (int done = 1; done < width;) {
+    const int shift = std::min(done, width - done);
+    SDL_Texture* to = scratch(slot, w, h);
+    if (!to) return src;
+    average_shifted(from, to, w, h, shift);
+    from = to;
+    slot = slot == 1 ? 2 : 1;
+    done += shift;
+  }
+  return from;
+}
+
+void Rasterizer::average_shifted(SDL_Texture* from, SDL_Texture* to, int w, int h, int shift) {
+  // The two copies sit half the shift to either side, so the picture does not drift; the
+  // edges keep the unshifted picture where a copy does not reach.
+  const int left = shift / 2, right = shift - left;
+  copy(from, to, nullptr);
+  const SDL_Rect to_left{-left, 0, w, h}, to_right{right, 0, w, h};
+  if (left > 0) SDL_RenderCopy(renderer_, from, nullptr, &to_left);
+  SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(from, kHalf);
+  SDL_RenderCopy(renderer_, from, nullptr, &to_right);
+  SDL_SetTextureAlphaMod(from, 255);
+}
+
+SDL_Texture* Rasterizer::white() {
+  if (white_) return white_;
+  const uint8_t pixel[4] = {255, 255, 255, 255};
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixel), 1, 1, 32, 4,
+                                                      SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  white_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  return white_;
+}
+
+TextureId Rasterizer::capture_screen() {
+  if (!screen_) return kNoTexture;
+  TextureId id = create_target(screen_w_, screen_h_);
+  if (id == kNoTexture) return kNoTexture;
+  SDL_Texture* t = textures_[id].texture;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  bind(t);
+  clear(kOpaqueWhite);
+  copy(screen_, t, nullptr);
+  bind(previous);
+  return id;
+}
+
+SDL_Surface* Rasterizer::read_back(SDL_Texture* from, std::string& error) {
+  int w = 0, h = 0;
+  if (from)
+    SDL_QueryTexture(from, nullptr, nullptr, &w, &h);
+  else
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  if (!s) {
+    error = std::string("cannot make a picture: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  bind(from);
+  const int rc =
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch);
+  bind(previous);
+  if (rc != 0) {
+    error = std::string("cannot read the picture back: ") + SDL_GetError();
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+bool Rasterizer::save_png(SDL_Texture* from, const std::filesystem::path& file,
+                          std::string& error) {
+  SDL_Surface* picture = read_back(from, error);
+  if (!picture) return false;
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  std::filesystem::path temp = file;
+  temp += ".part";
+  const bool written = IMG_SavePNG(picture, temp.string().c_str()) == 0;
+  SDL_FreeSurface(picture);
+  if (!written) {
+    error = "cannot write " + file.string() + ": " + SDL_GetError();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  std::filesystem::rename(temp, file, ec);
+  if (ec) {
+    error = "cannot write " + file.string() + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hp

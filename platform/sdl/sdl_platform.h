@@ -1,0 +1,116 @@
+#pragma once
+// The window backend: a resizable landscape window with an accelerated SDL_Renderer (the
+// software renderer when there is none), the mouse and real fingers as touch points, the
+// desktop keys, SDL_mixer sound (silent when there is no sound device) and in-window toasts
+// and messages.
+//
+// The game lays out its frame at the size it last fitted (window_size()); each frame's picture
+// is drawn at that size and scaled to the real window, centred with bars, so a resize keeps
+// the current view until the game calls refit_window() and fits the next screen anew. The
+// scaling is done here rather than with SDL_RenderSetLogicalSize, so that mouse and finger
+// positions go back through exactly the same rectangle.
+//
+// Frames are shown whenever present() is called; wait_next_frame() paces a loop to 30 frames
+// a second.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "runtime/input.h"
+#include "runtime/platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace hp {
+
+class World;
+class Rasterizer;
+class SdlAudioOut;
+class SdlSystemIO;
+
+struct SdlOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::filesystem::path data_dir;  // for fonts/DejaVuSans.ttf
+  std::string title = "Hue Pals";
+};
+
+class SdlPlatform final : public Platform {
+ public:
+  // Opens the window; nullptr with a reason when there is no display or no renderer.
+  static std::unique_ptr<SdlPlatform> create(const SdlOptions& options, std::string& error);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  // Hands the window's touches and keys to the world's input, in room coordinates; false when
+  // the window is closed.
+  bool pump_events(World& world);
+  // Sleeps until a thirtieth of a second after the previous frame (no catching up when late).
+  void wait_next_frame();
+  // Why there is no sound, when audio_out() is silent; empty otherwise.
+  const std::string& audio_error() const { return audio_error_; }
+  // The renderer's name ("opengl", "software", ...), for the log.
+  const char* renderer_name() const;
+
+  const char* name() const override { return "sdl"; }
+  void window_size(int& w, int& h) const override;
+  void refit_window() override;
+
+  std::optional<LoadedTexture> load_image(const std::filesystem::path& file) override;
+  TextureId create_texture(int w, int h, std::span<const uint8_t> rgba) override;
+  TextureId create_target(int w, int h) override;
+  TextureId capture_screen() override;
+  void texture_size(TextureId t, int& w, int& h) const override;
+  void free_texture(TextureId t) override;
+
+  void present(const FrameDraw& frame) override;
+  bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
+
+  AudioOut& audio_out() override { return *audio_; }
+  SystemIO& system() override;
+
+ private:
+  // Who holds a touch point, and whether the game saw it go down (a message box takes the
+  // touches that start while it is open).
+  struct Holder {
+    enum class Kind : uint8_t { None, Mouse, Finger } kind = Kind::None;
+    int64_t finger = 0;
+    bool to_game = false;
+  };
+
+  SdlPlatform() = default;
+  bool open(const SdlOptions& options, std::string& error);
+  void ensure_picture(int w, int h);
+  // Window coordinates (as SDL reports the mouse) -> the picture's pixels.
+  void to_picture(double wx, double wy, double& px, double& py) const;
+  int holder_of(Holder::Kind kind, int64_t finger) const;
+  void touch_down(World& world, Holder::Kind kind, int64_t finger, double wx, double wy);
+  void touch_move(World& world, int point, double wx, double wy);
+  void touch_up(World& world, int point, double wx, double wy);
+  bool key(World& world, int sym, bool down);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Rasterizer> rasterizer_;
+  std::unique_ptr<SdlSystemIO> system_;
+  std::unique_ptr<AudioOut> audio_;
+  SdlAudioOut* mixer_ = nullptr;  // audio_ when it is audible
+  std::string audio_error_;
+  bool sdl_started_ = false;
+
+  int fit_w_ = 1280, fit_h_ = 720;        // the size the game lays out
+  SDL_Texture* picture_ = nullptr;        // the window's picture of the last frame
+  int picture_w_ = 0, picture_h_ = 0;
+  bool shown_ = false;
+
+  std::array<Holder, kTouchPoints> holders_{};
+  bool back_taken_ = false;  // the back key closed a message; its release is not the game's
+  uint64_t next_frame_ = 0;
+};
+
+}  // namespace hp
