@@ -2,6 +2,7 @@
 
 #include "core/image_cache.h"
 #include "core/routines.h"
+#include "ui/btn.h"
 
 namespace hp {
 
@@ -18,19 +19,32 @@ void bg::on_room_start() {
   Game& g = game<Game>();
   ImageStore& images = g.images();
   switch (g.room()) {
-    case rm_g0_training: sprite_index = images.sprite("spr_g0_background"); break;
-    case rm_g1_fillTruck: sprite_index = images.sprite("spr_g1_background"); break;
-    case rm_g2_findColor: sprite_index = images.sprite("spr_g2_background"); break;
-    case rm_g3_fillBoxes: sprite_index = images.sprite("spr_g3_background"); break;
-    case rm_g4_drinkColors: sprite_index = images.sprite("spr_g4_background"); break;
+    case rm_g0_training:
+      sprite_index = images.sprite("spr_g0_background");
+      break;
+    case rm_g1_fillTruck:
+      sprite_index = images.sprite("spr_g1_background");
+      break;
+    case rm_g2_findColor:
+      sprite_index = images.sprite("spr_g2_background");
+      break;
+    case rm_g3_fillBoxes:
+      sprite_index = images.sprite("spr_g3_background");
+      break;
+    case rm_g4_drinkColors:
+      sprite_index = images.sprite("spr_g4_background");
+      break;
     case rm_parental:
       sprite_index = loadSprite(g, "background/bg_parental.png", "bg_parental");
       break;
-    case rm_menu: sprite_index = loadSprite(g, "background/spr_bg_main_menu.png", "spr_bg"); break;
+    case rm_menu:
+      sprite_index = loadSprite(g, "background/spr_bg_main_menu.png", "spr_bg");
+      break;
     case rm_langSel:
       sprite_index = loadSprite(g, "background/spr_parentalBack.png", "spr_bg1");
       break;
-    default: break;  // unchanged
+    default:
+      break;  // unchanged
   }
 }
 
@@ -43,8 +57,9 @@ void bg::on_draw() {
 
 void bg::on_back_key() {
   Game& g = game<Game>();
-  // A button frozen in its press animation and the exit dialog come with the buttons and
-  // dialogs; until then the back key on the menu only says what it would open.
+  for (const btn* b : g.all<btn>())
+    if (b->btn_frozen) return;
+  // The exit dialog comes with the dialogs; until then the menu only says what it would open.
   if (g.room() == rm_menu) sd(g, "bg: exit dialog");
 }
 

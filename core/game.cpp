@@ -4,7 +4,9 @@
 
 namespace hp {
 
-Game::Game(WorldServices services) : World(std::move(services)) { register_rooms(*this); }
+Game::Game(WorldServices services) : World(std::move(services)) {
+  register_rooms(*this);
+}
 
 nlohmann::json Game::room_json(RoomId r) const {
   if (r == kNoRoom) return nullptr;

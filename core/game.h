@@ -1,6 +1,7 @@
 #pragma once
 // The game: the runtime's world plus the game's globals and its image cache.
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,8 @@ struct Globals {
   double game_complete = 0;
   double show_age_window = 0;
   std::vector<std::string> allowed_metrica_folders;
+  // The sound session: handles of sounds started through snd; it exists only after ss_start.
+  std::optional<std::deque<SoundId>> sound_session;
 
   // saved maps and the values loaded from them
   nlohmann::json setting = nlohmann::json::object();

@@ -6,6 +6,7 @@
 #include "core/start.h"
 #include "core/view_fit.h"
 #include "runtime/color.h"
+#include "ui/main_menu.h"
 
 namespace hp {
 
@@ -13,13 +14,13 @@ namespace {
 
 template <class T>
 RoomPlacement place(double x, double y) {
-  return RoomPlacement{[](World& w, double px, double py) -> Entity* {
-                         return w.create<T>(px, py);
-                       },
-                       x, y};
+  return RoomPlacement{
+      [](World& w, double px, double py) -> Entity* { return w.create<T>(px, py); }, x, y};
 }
 
-void fit(World& w) { setup_view(static_cast<Game&>(w)); }
+void fit(World& w) {
+  setup_view(static_cast<Game&>(w));
+}
 
 // Calm colours under each screen's picture, so no screen is ever a black void.
 constexpr uint32_t kSky = rgb_to_blend(0xBFE6FF);
@@ -32,11 +33,12 @@ void register_rooms(Game& game) {
   const auto add = [&](RoomId expected, Room room) {
     if (game.add_room(std::move(room)) != expected) std::abort();
   };
-  add(rm_start, Room{"rm_start", c_white,
-                     {place<start>(512, 287.5)},
-                     [](World& w) { setup_view_start(static_cast<Game&>(w)); }});
+  add(rm_start, Room{"rm_start", c_white, {place<start>(512, 287.5)}, [](World& w) {
+                       setup_view_start(static_cast<Game&>(w));
+                     }});
   add(rm_langSel, Room{"rm_langSel", kPaper, {}, fit});
-  add(rm_menu, Room{"rm_menu", kSky, {}, fit});
+  add(rm_menu,
+      Room{"rm_menu", kSky, {}, [](World& w) { main_menu_create(static_cast<Game&>(w)); }});
   add(rm_parental, Room{"rm_parental", kPaper, {}, fit});
   add(rm_age_input, Room{"rm_age_input", kPaper, {}, fit});
   add(rm_g0_training, Room{"rm_g0_training", kSky, {}, fit});

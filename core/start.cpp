@@ -5,7 +5,9 @@
 #include "core/routines.h"
 #include "core/screen_flow.h"
 #include "core/startupset.h"
+#include "input/mtPool.h"
 #include "runtime/number.h"
+#include "services/app_services.h"
 
 namespace hp {
 
@@ -38,8 +40,10 @@ void start::create_controllers() {
   controllers_created_ = true;
   Game& g = game<Game>();
   startupset(g);
-  // In order: app services, touch dispatcher, background, analytics controller. The others
-  // join with their subsystems; the background is here now.
+  // In order: app services, touch dispatcher, background, analytics controller (which joins
+  // with its subsystem).
+  create_entity<app_services>(g, 1, 1);
+  create_entity<mtPool>(g, 1, 1);
   create_entity<bg>(g, 1, 1);
   sd(g, "start: create objects");
   alarm[1] = 90;

@@ -20,7 +20,9 @@ void drag::on_step() {
   y = mt_mouse_y + offset_y;
 }
 
-void drag::on_release_anywhere() { dragging = false; }
+void drag::on_release_anywhere() {
+  dragging = false;
+}
 
 void drag::describe(nlohmann::json& f) const {
   mtObj::describe(f);

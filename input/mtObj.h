@@ -11,8 +11,8 @@ class mtObj : public Entity {
   HP_ENTITY(mtObj)
   void describe(nlohmann::json& fields) const override;
 
-  double mt_devId_p = -1;     // the touch point holding the entity since its press
-  double mt_globalDevId = -1; // mt_global: the touch point of the last global press
+  double mt_devId_p = -1;      // the touch point holding the entity since its press
+  double mt_globalDevId = -1;  // mt_global: the touch point of the last global press
   double mt_mouse_x = 0, mt_mouse_y = 0;
   double mt_mouse_xprev = 0, mt_mouse_yprev = 0;
   bool mt_enable = true;

@@ -27,7 +27,9 @@ void screen_locker::on_draw() {
   world().draw().rect(x, y, x + area_w, y + area_h, c_black, 0.6);
 }
 
-std::optional<Rect> screen_locker::bbox() const { return Rect{x, y, x + area_w, y + area_h}; }
+std::optional<Rect> screen_locker::bbox() const {
+  return Rect{x, y, x + area_w, y + area_h};
+}
 
 bool screen_locker::point_on(double px, double py, bool) const {
   return bbox()->contains(px, py);

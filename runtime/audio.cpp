@@ -164,6 +164,11 @@ double Audio::gain(SoundId id) const {
   return it == voices_.end() ? 0 : it->second.gain;
 }
 
+double Audio::voice_length(SoundId id) const {
+  auto it = voices_.find(id);
+  return it == voices_.end() ? 0 : it->second.frames / kFps;
+}
+
 double Audio::length(const std::string& name) const {
   const SoundAsset* a = asset(name);
   return a ? a->length : 0;

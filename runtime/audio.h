@@ -56,6 +56,8 @@ class Audio {
   void fade(SoundId id, double gain, double ms);
   void set_gain(SoundId id, double gain);
   double gain(SoundId id) const;
+  // Length in seconds of a playing sound (a stream's own length); 0 when it is not known.
+  double voice_length(SoundId id) const;
   // Length in seconds of an asset; 0 when unknown.
   double length(const std::string& asset) const;
   void pause_all();

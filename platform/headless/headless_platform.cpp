@@ -113,7 +113,8 @@ void HeadlessPlatform::present(const FrameDraw& frame) {
 
 void HeadlessPlatform::realise_screen() {
   if (screen_done_) return;
-  rasterizer_->draw_screen(kept_, targets_done_ ? Rasterizer::Part::OwnOnly : Rasterizer::Part::All);
+  rasterizer_->draw_screen(kept_,
+                           targets_done_ ? Rasterizer::Part::OwnOnly : Rasterizer::Part::All);
   screen_done_ = true;
 }
 

@@ -51,8 +51,10 @@ std::optional<LoadedTexture> Rasterizer::load_image(const std::filesystem::path&
   out.alpha.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
   SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) out.alpha[static_cast<size_t>(y) * rgba->w + x] = row[x * 4 + 3];
+    const auto* row =
+        static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      out.alpha[static_cast<size_t>(y) * rgba->w + x] = row[x * 4 + 3];
   }
   SDL_UnlockSurface(rgba);
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, rgba);
@@ -68,8 +70,8 @@ TextureId Rasterizer::create_texture(int w, int h, std::span<const uint8_t> rgba
   if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
     return kNoTexture;
   // SDL only reads the pixels here; the surface never outlives this call.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(rgba.data()), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), w, h,
+                                                            32, w * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return kNoTexture;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
@@ -228,7 +230,7 @@ void Rasterizer::switch_target(const DrawCmd& cmd, LayerState& st) {
   st.in_section = true;
   auto it = textures_.find(cmd.texture);
   // Draws meant for a target that is gone are dropped rather than spoiling another picture.
-  st.target_ok = true; if (it == textures_.end()) return;
+  st.target_ok = it != textures_.end() && it->second.target;
   if (st.target_ok) st.target = it->second.texture;
 }
 
@@ -245,12 +247,10 @@ SDL_Texture* Rasterizer::source(TextureId t, int& w, int& h) {
   return it->second.texture;
 }
 
-void Rasterizer::draw_triangles(const DrawLayer& layer, const DrawCmd& cmd,
-                                const LayerState& st) {
+void Rasterizer::draw_triangles(const DrawLayer& layer, const DrawCmd& cmd, const LayerState& st) {
   const size_t first = cmd.first;
   const size_t count = cmd.count - cmd.count % 3;
-  if (count == 0 || first > layer.vertices.size() || count > layer.vertices.size() - first)
-    return;
+  if (count == 0 || first > layer.vertices.size() || count > layer.vertices.size() - first) return;
   const SDL_BlendMode mode = st.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   SDL_Texture* tex = nullptr;
   if (cmd.texture != kNoTexture) {

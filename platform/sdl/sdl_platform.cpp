@@ -65,15 +65,16 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
   sdl_started_ = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                             SDL_WINDOWPOS_CENTERED, std::max(options.width, kMinWindowW),
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(options.width, kMinWindowW),
                              std::max(options.height, kMinWindowH), flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ =
+      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_)
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_ || !SDL_RenderTargetSupported(renderer_)) {
@@ -110,7 +111,9 @@ const char* SdlPlatform::renderer_name() const {
   return info.name;
 }
 
-SystemIO& SdlPlatform::system() { return *system_; }
+SystemIO& SdlPlatform::system() {
+  return *system_;
+}
 
 void SdlPlatform::window_size(int& w, int& h) const {
   w = fit_w_;
@@ -134,15 +137,21 @@ TextureId SdlPlatform::create_texture(int w, int h, std::span<const uint8_t> rgb
   return rasterizer_->create_texture(w, h, rgba);
 }
 
-TextureId SdlPlatform::create_target(int w, int h) { return rasterizer_->create_target(w, h); }
+TextureId SdlPlatform::create_target(int w, int h) {
+  return rasterizer_->create_target(w, h);
+}
 
-TextureId SdlPlatform::capture_screen() { return rasterizer_->capture_screen(); }
+TextureId SdlPlatform::capture_screen() {
+  return rasterizer_->capture_screen();
+}
 
 void SdlPlatform::texture_size(TextureId t, int& w, int& h) const {
   rasterizer_->texture_size(t, w, h);
 }
 
-void SdlPlatform::free_texture(TextureId t) { rasterizer_->free(t); }
+void SdlPlatform::free_texture(TextureId t) {
+  rasterizer_->free(t);
+}
 
 void SdlPlatform::ensure_picture(int w, int h) {
   if (picture_ && picture_w_ == w && picture_h_ == h) return;
@@ -302,8 +311,8 @@ bool SdlPlatform::pump_events(World& world) {
                    e.tfinger.y * win_h);
         break;
       case SDL_FINGERMOTION:
-        touch_move(world, holder_of(Holder::Kind::Finger, e.tfinger.fingerId),
-                   e.tfinger.x * win_w, e.tfinger.y * win_h);
+        touch_move(world, holder_of(Holder::Kind::Finger, e.tfinger.fingerId), e.tfinger.x * win_w,
+                   e.tfinger.y * win_h);
         break;
       case SDL_FINGERUP:
         touch_up(world, holder_of(Holder::Kind::Finger, e.tfinger.fingerId), e.tfinger.x * win_w,

@@ -103,8 +103,8 @@ class SdlPlatform final : public Platform {
   std::string audio_error_;
   bool sdl_started_ = false;
 
-  int fit_w_ = 1280, fit_h_ = 720;        // the size the game lays out
-  SDL_Texture* picture_ = nullptr;        // the window's picture of the last frame
+  int fit_w_ = 1280, fit_h_ = 720;  // the size the game lays out
+  SDL_Texture* picture_ = nullptr;  // the window's picture of the last frame
   int picture_w_ = 0, picture_h_ = 0;
   bool shown_ = false;
 

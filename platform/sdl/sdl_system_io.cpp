@@ -24,7 +24,9 @@ constexpr size_t kMaxWaitingToasts = 4;
 constexpr int kCornerSteps = 8;
 const char* const kOpener = "xdg-open";
 
-int text_size(int window_h) { return std::clamp(window_h / 26, 14, 48); }
+int text_size(int window_h) {
+  return std::clamp(window_h / 26, 14, 48);
+}
 
 // The first code point that sets a direction decides it: Hebrew and Arabic run right to left.
 const char* rtl_script(const std::string& text) {
@@ -92,7 +94,9 @@ void SdlSystemIO::show_toast(const std::string& text) {
   toasts_.push_back(text);
 }
 
-void SdlSystemIO::show_message(const std::string& text) { messages_.push_back(text); }
+void SdlSystemIO::show_message(const std::string& text) {
+  messages_.push_back(text);
+}
 
 bool SdlSystemIO::is_openable(const std::string& url) {
   if (!starts_with_nocase(url, "https://") && !starts_with_nocase(url, "http://") &&

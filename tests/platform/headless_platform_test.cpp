@@ -34,9 +34,9 @@ struct Picture {
   auto off = [&](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > tolerance; };
   if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b) || off(got.a, want.a))
     return ::testing::AssertionFailure()
-           << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
-           << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
-           << int(want.b) << "," << int(want.a) << ")";
+           << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a)
+           << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ","
+           << int(want.a) << ")";
   return ::testing::AssertionSuccess();
 }
 
@@ -211,7 +211,7 @@ TEST_F(HeadlessPlatformTest, TintsTexturesAndBlendsByTheirAlpha) {
   ASSERT_TRUE(loaded.has_value());
   FrameDraw f = frame_of(40, 20, 40, 20);
   clear(f.screen, kWhite);
-  // Both halves at half opacity; the tint keeps red and drops blue from the left texel.
+  // At half opacity, tinted orange: the left texel keeps its red, the right one's blue goes black.
   quad(f.screen, loaded->texture, 0, 0, 40, 20, Rgba{255, 128, 0, 128});
   quad(f.screen, kNoTexture, 0, 15, 40, 20, Rgba{0, 0, 255, 255});
   p.present(f);
@@ -402,7 +402,10 @@ TEST_F(HeadlessPlatformTest, ScreenshotErrorsAreReported) {
 
   p.present(frame_of(20, 10, 20, 10));
   const fs::path blocker = dir_ / "file";
-  { std::FILE* f = std::fopen(blocker.string().c_str(), "w"); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(blocker.string().c_str(), "w");
+    std::fclose(f);
+  }
   error.clear();
   EXPECT_FALSE(p.save_screenshot(blocker / "shot.png", error));
   EXPECT_FALSE(error.empty());

@@ -1,0 +1,23 @@
+#pragma once
+// A framed link of the parental corner: its click confirms at once (user event 14), which
+// calls the action its creator gave it.
+#include <functional>
+
+#include "ui/btn.h"
+
+namespace hp {
+
+class frame_link : public btn {
+ public:
+  HP_ENTITY(frame_link)
+  void on_create() override;
+  void on_user(int n) override;
+  void on_draw() override;
+  void describe(nlohmann::json& fields) const override;
+
+  ImageId text_sprite = kNoImage;
+  std::optional<uint32_t> text_color;  // blue-green-red; none until the creator sets it
+  std::function<void(Game&)> func_click;
+};
+
+}  // namespace hp
