@@ -119,4 +119,32 @@ std::filesystem::path Scenario::output_dir() {
   return dir;
 }
 
+bool Scenario::launch_on(const std::string& room) {
+  write_file("setting.json", R"({"lang":"en","run":1})");
+  Options o = options();
+  o.launch = room;
+  if (!launch(o)) return false;
+  if (!step_until_room(room, 120)) {
+    ADD_FAILURE() << "never reached " << room;
+    return false;
+  }
+  for (int i = 0; i < 60 && !game().auto_present(); ++i) step();
+  return true;
+}
+
+void Scenario::tap(double x, double y, int id, int hold) {
+  Input& in = game().input();
+  in.queue_touch(id, Input::Phase::Down, x, y);
+  step(hold);
+  in.queue_touch(id, Input::Phase::Up, x, y);
+  step();
+}
+
+ImageId Scenario::solid_image(int w, int h) {
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 255);
+  const ImageId img = game().images().from_pixels(w, h, px, "test_solid");
+  game().images().set_origin(img, w / 2.0, h / 2.0);
+  return img;
+}
+
 }  // namespace hp::test

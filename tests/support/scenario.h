@@ -25,6 +25,11 @@ class Scenario {
   // Starts a run; fails the current test (and returns false) when the session cannot start.
   bool launch(Options opts);
   bool launch() { return launch(options()); }
+  // Starts a run of a device that chose English before, straight onto `room`, and waits until
+  // the screen's transition is over.
+  bool launch_on(const std::string& room);
+  // Queues a tap (down now, up after `hold` frames) of touch point `id` and steps through it.
+  void tap(double x, double y, int id = 0, int hold = 1);
   // Ends the current run (closing its trace).
   void end();
 
@@ -49,6 +54,8 @@ class Scenario {
   void write_file(const std::string& rel, const std::string& text) const;
   // Where screenshots for people to look at go.
   static std::filesystem::path output_dir();
+  // A picture of `w` x `h` opaque pixels with its origin at its centre, for touch areas.
+  ImageId solid_image(int w, int h);
 
  private:
   std::filesystem::path root_, save_dir_, trace_file_;
