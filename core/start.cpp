@@ -68,7 +68,8 @@ void start::on_timer(int n) {
 
 void start::leave() {
   Game& g = game<Game>();
-  sprite_index = kNoImage;  // the logo is not needed again
+  g.images().unload_sprite(sprite_index);  // the logo is not needed again
+  sprite_index = kNoImage;
   sd(g, "start: goto next finall");
   RoomId next = g.g.current_mod == "XX" ? rm_langSel : rm_menu;
   if (g.launch_room != kNoRoom) next = g.launch_room;

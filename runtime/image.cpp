@@ -90,8 +90,9 @@ ImageId ImageStore::sprite(const std::string& name) {
     if (loaded->alpha.size() == static_cast<size_t>(loaded->width) * loaded->height) {
       f.alpha.resize(static_cast<size_t>(img.width) * img.height);
       for (int y = 0; y < img.height; ++y)
-        std::copy_n(&loaded->alpha[static_cast<size_t>(y) * loaded->width + f.x], img.width,
-                    &f.alpha[static_cast<size_t>(y) * img.width]);
+        for (int x = 0; x < img.width; ++x)
+          f.alpha[static_cast<size_t>(y) * img.width + x] =
+              loaded->alpha[static_cast<size_t>(y) * loaded->width + f.x + x] > 0;
     }
     img.frames.push_back(std::move(f));
   }
@@ -118,7 +119,7 @@ ImageId ImageStore::load_file(const std::string& rel_path) {
   f.texture = loaded->texture;
   f.tex_w = loaded->width;
   f.tex_h = loaded->height;
-  f.alpha = std::move(loaded->alpha);
+  f.alpha.assign(loaded->alpha.begin(), loaded->alpha.end());
   img.frames.push_back(std::move(f));
   compute_bbox(img);
   return insert(std::move(img));
@@ -149,7 +150,7 @@ ImageId ImageStore::from_pixels(int w, int h, std::span<const uint8_t> rgba,
   if (Image* img = get_mut(id)) {
     auto& alpha = img->frames[0].alpha;
     alpha.resize(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4 + 3];
+    for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4 + 3] > 0;
     compute_bbox(*img);
   }
   return id;
@@ -188,6 +189,14 @@ void ImageStore::release(ImageId id) {
   if (platform_ && it->second.owns_texture && !it->second.frames.empty())
     platform_->free_texture(it->second.frames[0].texture);
   images_.erase(it);
+}
+
+void ImageStore::unload_sprite(ImageId id) {
+  auto it = images_.find(id);
+  if (it == images_.end() || !it->second.builtin) return;
+  sprites_.erase(it->second.name);
+  it->second.builtin = false;
+  release(id);
 }
 
 }  // namespace hp

@@ -31,7 +31,9 @@ struct ImageFrame {
   TextureId texture = kNoTexture;
   int x = 0, y = 0;  // where the frame lies in its texture (frames of a strip share one)
   int tex_w = 0, tex_h = 0;
-  std::vector<uint8_t> alpha;  // width * height, for exact masks; empty when unknown
+  // width * height flags, row by row: whether each pixel is opaque at all (alpha above 0), for
+  // exact masks; empty when unknown. One bit a pixel keeps large pictures cheap.
+  std::vector<bool> alpha;
 };
 
 struct Image {
@@ -70,6 +72,9 @@ class ImageStore {
   int frame_count(ImageId id) const;
   // Releases a run-time image; built-in sprites and unknown ids are left alone.
   void release(ImageId id);
+  // Frees a built-in sprite that will not be needed for a long while (the logo after start-up);
+  // asking for it by name later loads it again.
+  void unload_sprite(ImageId id);
   size_t size() const { return images_.size(); }
 
  private:

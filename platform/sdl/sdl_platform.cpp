@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/headless/silent_audio_out.h"
 #include "platform/sdl/letterbox.h"
@@ -47,6 +48,23 @@ bool key_of(SDL_Keycode sym, Key& out) {
 
 }  // namespace
 
+namespace {
+
+// Whether the machine has a graphics chip to draw with. On Linux a chip shows as a render node
+// of the kernel's display drivers; elsewhere there always is one.
+bool has_graphics_chip() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& options, std::string& error) {
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
   if (!p->open(options, error)) return nullptr;
@@ -73,8 +91,15 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
-  renderer_ =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!has_graphics_chip()) {
+    // Without one (a virtual display, a remote desktop) "accelerated" means a rasteriser
+    // emulated on the processor that costs tens of megabytes more than SDL's own software
+    // renderer and draws these 2D frames no faster.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  }
   if (!renderer_)
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_ || !SDL_RenderTargetSupported(renderer_)) {
