@@ -29,9 +29,9 @@ Image with_holes() {
   img.width = img.height = 3;
   img.bbox_right = img.bbox_bottom = 2;
   img.frames.resize(2);
-  img.frames[0].alpha.assign(9, 255);
-  img.frames[0].alpha[1 * 3 + 1] = 0;
-  img.frames[0].alpha[0 * 3 + 2] = 0;
+  img.frames[0].alpha.assign(9, true);
+  img.frames[0].alpha[1 * 3 + 1] = false;
+  img.frames[0].alpha[0 * 3 + 2] = false;
   return img;
 }
 
@@ -39,7 +39,7 @@ Image opaque_pixel() {
   Image img;
   img.width = img.height = 1;
   img.frames.resize(1);
-  img.frames[0].alpha = {255};
+  img.frames[0].alpha = {true};
   return img;
 }
 
