@@ -59,11 +59,24 @@ void Draw::push_triangles(TextureId tex, const Vertex* v, size_t n) {
   l.cmds.push_back(cmd);
 }
 
-namespace {
+void Draw::push_quad(TextureId tex, double x0, double y0, double x1, double y1, Rgba color,
+                     double u0, double v0, double u1, double v1) {
+  Vertex q[4];
+  map(x0, y0, q[0].x, q[0].y);
+  map(x1, y0, q[1].x, q[1].y);
+  map(x1, y1, q[2].x, q[2].y);
+  map(x0, y1, q[3].x, q[3].y);
+  const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  for (int i = 0; i < 4; ++i) {
+    q[i].u = static_cast<float>(us[i]);
+    q[i].v = static_cast<float>(vs[i]);
+    q[i].color = color;
+  }
+  const Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+  push_triangles(tex, tri, 6);
+}
 
-struct Quad {
-  double x[4], y[4], u[4], v[4];
-};
+namespace {
 
 const ImageFrame* frame_of(const Image& img, double frame) {
   if (img.frames.empty()) return nullptr;
@@ -111,20 +124,7 @@ void Draw::sprite_part(ImageId id, double frame, double left, double top, double
   const double x1 = x0 + w * xscale, y1 = y0 + h * yscale;
   const double u0 = (f->x + left) / f->tex_w, v0 = (f->y + top) / f->tex_h;
   const double u1 = (f->x + left + w) / f->tex_w, v1 = (f->y + top + h) / f->tex_h;
-  const Rgba c = blend_to_rgba(blend, alpha);
-  Vertex q[4];
-  map(x0, y0, q[0].x, q[0].y);
-  map(x1, y0, q[1].x, q[1].y);
-  map(x1, y1, q[2].x, q[2].y);
-  map(x0, y1, q[3].x, q[3].y);
-  const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-  for (int i = 0; i < 4; ++i) {
-    q[i].u = static_cast<float>(us[i]);
-    q[i].v = static_cast<float>(vs[i]);
-    q[i].color = c;
-  }
-  const Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
-  push_triangles(f->texture, tri, 6);
+  push_quad(f->texture, x0, y0, x1, y1, blend_to_rgba(blend, alpha), u0, v0, u1, v1);
 }
 
 void Draw::sprite_stretched(ImageId id, double frame, double x, double y, double w, double h,
@@ -139,20 +139,7 @@ void Draw::sprite_stretched(ImageId id, double frame, double x, double y, double
 
 void Draw::texture(TextureId tex, double x, double y, double w, double h, uint32_t blend,
                    double alpha) {
-  const Rgba c = blend_to_rgba(blend, alpha);
-  Vertex q[4];
-  map(x, y, q[0].x, q[0].y);
-  map(x + w, y, q[1].x, q[1].y);
-  map(x + w, y + h, q[2].x, q[2].y);
-  map(x, y + h, q[3].x, q[3].y);
-  const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-  for (int i = 0; i < 4; ++i) {
-    q[i].u = us[i];
-    q[i].v = vs[i];
-    q[i].color = c;
-  }
-  const Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
-  push_triangles(tex, tri, 6);
+  push_quad(tex, x, y, x + w, y + h, blend_to_rgba(blend, alpha), 0, 0, 1, 1);
 }
 
 void Draw::screen_image(double x, double y, double w, double h, double alpha) {
@@ -175,15 +162,7 @@ void Draw::rect(double x1, double y1, double x2, double y2, uint32_t blend, doub
     rect(x2 - t, y1, x2, y2, blend, alpha, false);
     return;
   }
-  const Rgba c = blend_to_rgba(blend, alpha);
-  Vertex q[4];
-  map(x1, y1, q[0].x, q[0].y);
-  map(x2, y1, q[1].x, q[1].y);
-  map(x2, y2, q[2].x, q[2].y);
-  map(x1, y2, q[3].x, q[3].y);
-  for (Vertex& v : q) v.color = c;
-  const Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
-  push_triangles(kNoTexture, tri, 6);
+  push_quad(kNoTexture, x1, y1, x2, y2, blend_to_rgba(blend, alpha), 0, 0, 1, 1);
 }
 
 void Draw::triangle_strip(std::span<const StripVertex> vs) {

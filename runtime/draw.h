@@ -76,6 +76,9 @@ class Draw {
  private:
   DrawLayer& layer() { return *layer_; }
   void push_triangles(TextureId tex, const Vertex* v, size_t n);
+  // An axis-aligned quad from (x0, y0) to (x1, y1) in drawing coordinates.
+  void push_quad(TextureId tex, double x0, double y0, double x1, double y1, Rgba color,
+                 double u0, double v0, double u1, double v1);
   void map(double x, double y, float& px, float& py) const {
     px = static_cast<float>((x - ox_) * sx_);
     py = static_cast<float>((y - oy_) * sy_);

@@ -182,13 +182,7 @@ class RoutinesWorld : public ::testing::Test {
   }
 
   std::vector<std::string> debug_lines() const {
-    std::ifstream in(dir_.path() / "trace.jsonl");
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) {
-      const json j = json::parse(line);
-      if (j.at("type") == "debug") out.push_back(j.at("text").get<std::string>());
-    }
-    return out;
+    return testing_support::trace_debug_lines(dir_.path() / "trace.jsonl");
   }
 
   std::string crash_log() const { return storage_.read(CrashLog::kFile).value_or(""); }

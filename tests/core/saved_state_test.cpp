@@ -52,13 +52,7 @@ class SavedState : public ::testing::Test {
   json saved(const std::string& file) const { return json::parse(text_of(file)); }
 
   std::vector<std::string> debug_lines() const {
-    std::ifstream in(dir_.path() / "trace.jsonl");
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) {
-      const json j = json::parse(line);
-      if (j.at("type") == "debug") out.push_back(j.at("text").get<std::string>());
-    }
-    return out;
+    return testing_support::trace_debug_lines(dir_.path() / "trace.jsonl");
   }
 
   static json settings_with_run(double run) {

@@ -4,7 +4,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace hp::testing_support {
 
@@ -25,5 +29,16 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// The texts of the "debug" lines of a trace file, in order.
+inline std::vector<std::string> trace_debug_lines(const std::filesystem::path& trace) {
+  std::ifstream in(trace);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json j = nlohmann::json::parse(line);
+    if (j.at("type") == "debug") out.push_back(j.at("text").get<std::string>());
+  }
+  return out;
+}
 
 }  // namespace hp::testing_support
