@@ -38,6 +38,8 @@ nlohmann::json Game::globals_json() const {
   j["game_complete"] = g.game_complete;
   j["show_age_window"] = g.show_age_window;
   j["allowed_metrica_folders"] = g.allowed_metrica_folders;
+  j["visited_room_counter"] = g.visited_room_counter;
+  j["discovered_struct"] = g.discovered_struct;
   j["setting"] = g.setting;
   j["metrica"] = g.metrica;
   j["updMap"] = g.updMap;

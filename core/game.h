@@ -1,6 +1,7 @@
 #pragma once
 // The game: the runtime's world plus the game's globals and its image cache.
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/rooms.h"
+#include "services/analytics_service.h"
+#include "services/remote_config_service.h"
 #include "runtime/world.h"
 
 namespace hp {
@@ -28,6 +31,10 @@ struct Globals {
   double game_complete = 0;
   double show_age_window = 0;
   std::vector<std::string> allowed_metrica_folders;
+  // analytics
+  double visited_room_counter = 0;
+  // The record of screens seen on this installation: {"rooms": {name: 1}, "file_name": ...}.
+  nlohmann::json discovered_struct = nlohmann::json::object();
   // The sound session: handles of sounds started through snd; it exists only after ss_start.
   std::optional<std::deque<SoundId>> sound_session;
 
@@ -56,6 +63,10 @@ class Game : public World {
   Globals g;
   // --launch ROOM: where start-up goes instead of the menu or the language screen.
   RoomId launch_room = kNoRoom;
+
+  // Outside services (null where a run has none, as in some tests).
+  std::unique_ptr<AnalyticsService> analytics;
+  std::unique_ptr<RemoteConfigService> remote_config;
   // The image cache: cache name -> image (see loadSprite).
   std::unordered_map<std::string, ImageId> sprite_cache;
 

@@ -8,6 +8,7 @@
 #include "input/mtPool.h"
 #include "runtime/number.h"
 #include "services/app_services.h"
+#include "services/metrica_controller.h"
 
 namespace hp {
 
@@ -15,8 +16,8 @@ void start::on_create() {
   Game& g = game<Game>();
   sprite_index = g.images().sprite("spr_logo");
   image_speed = 1;
-  // The analytics service is initialised first and the age-gate controller created next;
-  // both come with their own subsystems.
+  // The analytics service first; the age-gate controller next, with its subsystem.
+  if (g.analytics) g.analytics->init();
   g.g.remote_init = false;
   assets_init = g.device().platform() != PlatformType::Android;
   if (g.device().is_desktop()) {
@@ -40,11 +41,10 @@ void start::create_controllers() {
   controllers_created_ = true;
   Game& g = game<Game>();
   startupset(g);
-  // In order: app services, touch dispatcher, background, analytics controller (which joins
-  // with its subsystem).
   create_entity<app_services>(g, 1, 1);
   create_entity<mtPool>(g, 1, 1);
   create_entity<bg>(g, 1, 1);
+  create_entity<metrica_controller>(g, 1, 1);
   sd(g, "start: create objects");
   alarm[1] = 90;
 }

@@ -1,11 +1,51 @@
 #include "services/app_services.h"
 
 #include "audio/sound.h"
+#include "core/routines.h"
 
 namespace hp {
 
+std::optional<std::vector<std::string>> parse_enable_metrica(const std::string& text) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_array()) return std::nullopt;
+  std::vector<std::string> names;
+  // Names are compared as texts; an entry that is no text can never match one.
+  for (const auto& v : j)
+    if (v.is_string()) names.push_back(v.get<std::string>());
+  return names;
+}
+
 void app_services::on_create() {
   persistent = true;
+  Game& g = game<Game>();
+  g.g.allowed_metrica_folders.clear();
+  if (g.remote_config) g.remote_config->start("enable_metrica;[]", 0);
+  alarm[4] = 1;
+}
+
+void app_services::read_allowed_events() {
+  Game& g = game<Game>();
+  const std::string value = g.remote_config ? g.remote_config->get_string("enable_metrica") : "[]";
+  sd(g, "enable_metrica: " + value);
+  if (auto names = parse_enable_metrica(value)) {
+    g.g.allowed_metrica_folders = std::move(*names);
+    return;
+  }
+  sd(g, "Error parsing 'enable_metrica' json. Defaulting to empty array.");
+  g.g.allowed_metrica_folders.clear();
+}
+
+void app_services::on_timer(int n) {
+  if (n == 4) read_allowed_events();
+}
+
+void app_services::on_async(const nlohmann::json& data) {
+  if (!data.is_object() || data.value("id", nlohmann::json()) != "remote_config") return;
+  const auto fetch = data.find("fetch");
+  // Anything but a fetch of 0 means fresh values can be read.
+  if (fetch != data.end() && fetch->is_number() && fetch->get<double>() == 0) return;
+  alarm[4] = 1;
+  game<Game>().g.remote_init = true;
 }
 
 void app_services::on_room_start() {
@@ -16,6 +56,10 @@ void app_services::on_room_start() {
 void app_services::on_room_end() {
   ss_stop(game<Game>());
   Entity::on_room_end();
+}
+
+void app_services::describe(nlohmann::json& f) const {
+  f["alarm4"] = alarm[4];
 }
 
 }  // namespace hp

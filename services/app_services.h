@@ -1,6 +1,7 @@
 #pragma once
-// The app services: alive for the whole run, they act on every screen change. For now: the
-// music of each screen at its start, and the sound session stopped at each screen end.
+// The app services: alive for the whole run, they carry the game's dealings with outside
+// services other than advertising: remote configuration (which decides the analytics events
+// that may be sent), the music of each screen, and the sound session at each screen end.
 #include "core/game.h"
 #include "runtime/entity.h"
 
@@ -10,9 +11,19 @@ class app_services : public Entity {
  public:
   HP_ENTITY(app_services)
   void on_create() override;
+  void on_timer(int n) override;
+  void on_async(const nlohmann::json& data) override;
   void on_room_start() override;
   void on_room_end() override;
   void on_draw() override {}
+  void describe(nlohmann::json& fields) const override;
+
+ private:
+  void read_allowed_events();  // timer 4
 };
+
+// The allowed event names from the text of "enable_metrica": its JSON array of texts, or
+// nullopt when the text is not JSON or not an array.
+std::optional<std::vector<std::string>> parse_enable_metrica(const std::string& text);
 
 }  // namespace hp

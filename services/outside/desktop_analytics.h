@@ -1,0 +1,138 @@
+#pragma once
+// The desktop analytics service. Every event becomes one JSON line of the log
+// "analytics/events.jsonl" in the private storage area:
+//   {"id":"<32 hex digits>","name":"...","payload":"<the payload's JSON text>"|null,
+//    "time":<the game's date-time>,"run":<the launch number>}
+// The id is 128 random bits drawn for that event alone, so a collector can drop repeats; no
+// device, advertising or personal identifier is ever written or sent.
+//
+// With a collector address (http:// or https://) the events are also queued on disk
+// ("analytics/queue.jsonl", the same lines) and one worker thread posts them as JSON arrays of
+// up to batch_size events. A batch goes when it is full or its oldest event has waited
+// batch_wait_ms; an earlier run's queue goes at once. A 2xx answer removes the batch from the
+// queue (compacted by an atomic rewrite); anything else keeps it and retries after a delay that
+// doubles from retry_min_ms up to retry_max_ms. Delivery is at least once: an answer lost on
+// the way, or a crash between the answer and the rewrite, sends those events again with the
+// same ids.
+//
+// Threads: report() and flush_now() belong to one thread (the frame thread); report() never
+// waits on the network, only on the disk and briefly on the queue's lock. The worker touches
+// nothing but the queue and its own state, and calls back into nothing; its failures are kept
+// in last_error(). The messages callbacks run only on the constructing and reporting thread.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/storage.h"
+#include "services/analytics_service.h"
+
+namespace hp {
+
+// What every event carries besides its name and payload.
+struct AnalyticsContext {
+  std::function<double()> now;  // the game's date-time
+  std::function<double()> run;  // the launch number
+};
+
+struct AnalyticsSettings {
+  std::string collector_url;  // empty: events are only logged
+  size_t batch_size = 20;
+  int64_t retry_min_ms = 1000;
+  int64_t retry_max_ms = 60000;
+  // The longest a batch that is not full waits before it is sent.
+  int64_t batch_wait_ms = 30000;
+  // Beyond this many queued events (a collector down for a long time) the oldest are dropped.
+  size_t queue_limit = 10000;
+  int64_t connect_timeout_ms = 5000;
+  int64_t total_timeout_ms = 15000;
+  // The one last send when the service ends, so the game's exit never waits long on it.
+  int64_t final_timeout_ms = 1500;
+  // False: no worker thread; events are sent only by flush_now() (deterministic tests).
+  bool background = true;
+};
+
+struct AnalyticsMessages {
+  std::function<void(const std::string&)> error;  // a setting refused, the log not writable
+  std::function<void(const std::string&)> debug;  // damaged lines skipped in the queue
+};
+
+class DesktopAnalytics : public AnalyticsService {
+ public:
+  static constexpr const char* kLogFile = "analytics/events.jsonl";
+  static constexpr const char* kQueueFile = "analytics/queue.jsonl";
+
+  // Reads the queue an earlier run left and starts sending it when a collector is set.
+  DesktopAnalytics(Storage* storage, AnalyticsContext context, AnalyticsSettings settings,
+                   AnalyticsMessages messages = {});
+  // Stops the worker: a send in progress is abandoned, then one last short send is tried
+  // unless the collector was failing.
+  ~DesktopAnalytics() override;
+  DesktopAnalytics(const DesktopAnalytics&) = delete;
+  DesktopAnalytics& operator=(const DesktopAnalytics&) = delete;
+
+  void init() override {}
+  void report(const std::string& name) override;
+  void report(const std::string& name, const std::string& payload_json) override;
+
+  // Sends every queued event now, batch by batch, on the calling thread, ignoring the retry
+  // delay. True when the queue is empty afterwards.
+  bool flush_now();
+  size_t pending() const;
+  // The latest problem: a refused setting, a failed write or a failed send.
+  std::string last_error() const;
+  bool sending() const { return sending_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Queued {
+    std::string id;
+    std::string line;
+    Clock::time_point since;
+  };
+  enum class SendOutcome { empty, accepted, failed, cancelled };
+
+  void record(const std::string& name, const std::string* payload_json);
+  std::string new_id();
+  void repair_log_tail();
+  void load_queue();
+  void enqueue(const std::string& id, const std::string& line);
+  void trim_queue_locked();
+  bool rewrite_queue_locked();
+  void start_worker();
+  void worker_loop();
+  bool batch_due_locked(Clock::time_point now) const;
+  Clock::time_point next_wake_locked() const;
+  SendOutcome send_batch(int64_t connect_ms, int64_t total_ms, const std::atomic<bool>* cancel);
+  void settle_batch(const std::vector<std::string>& ids, long status, const std::string& error);
+  void fail(const std::string& message);
+
+  Storage* storage_;
+  AnalyticsContext context_;
+  AnalyticsSettings settings_;
+  AnalyticsMessages messages_;
+  bool sending_ = false;
+  bool log_failing_ = false;
+  std::random_device random_;
+
+  mutable std::mutex mutex_;  // guards everything below
+  std::condition_variable wake_;
+  std::deque<Queued> queue_;
+  Clock::time_point next_attempt_{};
+  int64_t retry_delay_ms_ = 0;
+  std::string last_error_;
+
+  std::mutex send_mutex_;  // one batch on the way at a time; taken before mutex_
+  std::atomic<bool> stopping_{false};
+  std::thread worker_;
+};
+
+}  // namespace hp

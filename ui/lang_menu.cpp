@@ -1,0 +1,38 @@
+#include "ui/lang_menu.h"
+
+#include "core/image_cache.h"
+#include "core/routines.h"
+#include "core/saved_state.h"
+#include "core/screen_flow.h"
+#include "services/analytics.h"
+
+namespace hp {
+
+void lang_menu::on_create() {
+  btn::on_create();
+  Game& g = game<Game>();
+  sprite_index = loadSprite(g, "lang/spr_lang_" + g.g.current_mod + ".png", "spr_lang_menu");
+}
+
+void lang_menu::on_press() {
+  btn::on_press();
+  // Reported on every press that reaches the button, also one the dip ignores.
+  Game& g = game<Game>();
+  nlohmann::json& flags = g.g.metrica;
+  if (flags.value("first_action_menu", false) == false) {
+    send_event(g, "other", "first_session", "main_menu", "first_action", "btn_lang_menu");
+    flags["first_action_menu"] = true;
+    save_map(g, flags, kMetricaFile);
+  } else {
+    send_event(g, "other", "main_menu", "action", "btn_lang_menu");
+  }
+}
+
+void lang_menu::on_user(int n) {
+  Game& g = game<Game>();
+  // The click asks the parental question, which comes with the dialogs.
+  if (n == 15) sd(g, "lang_menu: parental question");
+  if (n == 14) room_goto_ext(g, rm_langSel, kFade, true);
+}
+
+}  // namespace hp
