@@ -6,6 +6,8 @@
 #   tools/make_logo.py           -> data/sprites/spr_logo.png + spr_logo.json (animated strip)
 #   assets/sound/NAME.sh         -> data/sound/NAME.ogg, all listed in data/sound/sounds.json
 #   assets/config/product.json   -> data/config/product.json (checked on the way)
+#   assets/config/remote_config.json -> data/config/remote_config.json (the remote values the
+#                                   game fetches by default, from its product settings)
 #   DejaVuSans.ttf (fonts-dejavu-core) -> data/fonts/DejaVuSans.ttf
 #
 # Every picture is rendered at the size its SVG declares, which is the size the game draws it.
@@ -89,6 +91,14 @@ foreach(svg IN LISTS HP_BACKGROUND_SVGS)
   hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/background/${name}.png)
 endforeach()
 
+# ---- language flags, loaded by the language button as lang/spr_lang_CODE.png ----
+file(MAKE_DIRECTORY ${HUEPALS_DATA_DIR}/lang)
+file(GLOB HP_LANG_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/lang/*.svg)
+foreach(svg IN LISTS HP_LANG_SVGS)
+  get_filename_component(name ${svg} NAME_WE)
+  hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/lang/${name}.png)
+endforeach()
+
 # ---- synthesised sounds and their catalogue ----
 file(GLOB HP_SOUND_RECIPES CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/sound/*.sh)
 set(HP_SOUND_FILES "")
@@ -133,5 +143,15 @@ list(APPEND HP_DATA_FILES ${HP_FONT_OUT})
 
 hp_check_copy(settings ${HP_ASSETS_DIR}/config/product.json
   ${HUEPALS_DATA_DIR}/config/product.json)
+
+set(HP_REMOTE_CONFIG_OUT ${HUEPALS_DATA_DIR}/config/remote_config.json)
+add_custom_command(
+  OUTPUT ${HP_REMOTE_CONFIG_OUT}
+  COMMAND ${CMAKE_COMMAND} -E copy ${HP_ASSETS_DIR}/config/remote_config.json
+          ${HP_REMOTE_CONFIG_OUT}
+  DEPENDS ${HP_ASSETS_DIR}/config/remote_config.json
+  COMMENT "Copying config/remote_config.json"
+  VERBATIM)
+list(APPEND HP_DATA_FILES ${HP_REMOTE_CONFIG_OUT})
 
 add_custom_target(game_data ALL DEPENDS ${HP_DATA_FILES})
