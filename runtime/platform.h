@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/draw_list.h"
+#include "runtime/text_renderer.h"
 
 namespace hp {
 
@@ -74,6 +75,8 @@ class Platform {
 
   virtual AudioOut& audio_out() = 0;
   virtual SystemIO& system() = 0;
+  // The text renderer, or null when the backend has none.
+  virtual TextRenderer* text_renderer() { return nullptr; }
 };
 
 }  // namespace hp
