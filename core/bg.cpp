@@ -1,8 +1,8 @@
 #include "core/bg.h"
 
 #include "core/image_cache.h"
-#include "core/routines.h"
 #include "ui/btn.h"
+#include "ui/dlg.h"
 
 namespace hp {
 
@@ -59,8 +59,7 @@ void bg::on_back_key() {
   Game& g = game<Game>();
   for (const btn* b : g.all<btn>())
     if (b->btn_frozen) return;
-  // The exit dialog comes with the dialogs; until then the menu only says what it would open.
-  if (g.room() == rm_menu) sd(g, "bg: exit dialog");
+  if (g.room() == rm_menu && !g.exists<dlg>()) open_dialog(g, "exit");
 }
 
 void bg::describe(nlohmann::json& fields) const {

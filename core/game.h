@@ -1,5 +1,6 @@
 #pragma once
 // The game: the runtime's world plus the game's globals and its image cache.
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -31,6 +32,13 @@ struct Globals {
   double game_complete = 0;
   double show_age_window = 0;
   std::vector<std::string> allowed_metrica_folders;
+  // The shared interface text images, slots 0 to 20 (kNoImage where a slot is empty).
+  std::array<ImageId, 21> spr_text = [] {
+    std::array<ImageId, 21> a;
+    a.fill(kNoImage);
+    return a;
+  }();
+
   // analytics
   double visited_room_counter = 0;
   // The record of screens seen on this installation: {"rooms": {name: 1}, "file_name": ...}.

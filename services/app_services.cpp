@@ -2,6 +2,7 @@
 
 #include "audio/sound.h"
 #include "core/routines.h"
+#include "ui/dlg.h"
 
 namespace hp {
 
@@ -58,8 +59,17 @@ void app_services::on_room_end() {
   Entity::on_room_end();
 }
 
+void app_services::on_step() {
+  Game& g = game<Game>();
+  if (!g.dev() || !g.device().is_desktop() || !g.input().key_pressed(Key::Ctrl)) return;
+  open_dialog(g, arr_dlg[static_cast<size_t>(cnn)]);
+  cnn = static_cast<double>((static_cast<size_t>(cnn) + 1) % arr_dlg.size());
+}
+
 void app_services::describe(nlohmann::json& f) const {
   f["alarm4"] = alarm[4];
+  f["arr_dlg"] = arr_dlg;
+  f["cnn"] = cnn;
 }
 
 }  // namespace hp

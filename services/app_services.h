@@ -2,6 +2,9 @@
 // The app services: alive for the whole run, they carry the game's dealings with outside
 // services other than advertising: remote configuration (which decides the analytics events
 // that may be sent), the music of each screen, and the sound session at each screen end.
+#include <array>
+#include <string>
+
 #include "core/game.h"
 #include "runtime/entity.h"
 
@@ -15,11 +18,17 @@ class app_services : public Entity {
   void on_async(const nlohmann::json& data) override;
   void on_room_start() override;
   void on_room_end() override;
+  void on_step() override;
   void on_draw() override {}
   void describe(nlohmann::json& fields) const override;
 
  private:
   void read_allowed_events();  // timer 4
+
+ public:
+  // The desktop build's aid (with --dev): each Ctrl press opens the next of these dialogs.
+  std::array<std::string, 4> arr_dlg{"start_lang", "no_inet", "exit", "rate_us"};
+  double cnn = 0;
 };
 
 // The allowed event names from the text of "enable_metrica": its JSON array of texts, or

@@ -4,15 +4,21 @@
 #                                   {"frames": n, "xorigin": x, "yorigin": y} for a strip)
 #   assets/background/NAME.svg   -> data/background/NAME.png
 #   tools/make_logo.py           -> data/sprites/spr_logo.png + spr_logo.json (animated strip)
-#   assets/sound/NAME.sh         -> data/sound/NAME.ogg, all listed in data/sound/sounds.json
+#   assets/sound/NAME.sh         -> data/sound/NAME.ogg (an effect synthesised with sox)
+#   assets/music/NAME.abc        -> data/sound/NAME.ogg (a seamless loop: abc2midi, fluidsynth)
+#   assets/voice/lines.tsv       -> data/sound/en_NAME.ogg (each line spoken by flite)
+#                                   all listed in data/sound/sounds.json, which is then checked
+#                                   against assets/sound/required.txt
 #   assets/config/product.json   -> data/config/product.json (checked on the way)
 #   assets/config/remote_config.json -> data/config/remote_config.json (the remote values the
 #                                   game fetches by default, from its product settings)
 #   DejaVuSans.ttf (fonts-dejavu-core) -> data/fonts/DejaVuSans.ttf
 #
 # Every picture is rendered at the size its SVG declares, which is the size the game draws it.
-# Each output is its own custom command, so an edit rebuilds only what it touches. New files
-# in assets/ are picked up on the next build (the globs re-run). Nothing here is committed.
+# Each output is its own custom command, so an edit rebuilds only what it touches and ninja makes
+# them side by side. New files in assets/ are picked up on the next build (the globs re-run);
+# an edit of the voice table re-runs CMake, which rewrites the words only of the lines that
+# changed, so only those are spoken again. Nothing here is committed.
 
 set(HUEPALS_DATA_DIR ${CMAKE_BINARY_DIR}/data)
 set(HP_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
@@ -21,12 +27,20 @@ set(HP_CONTENT_WORK_DIR ${CMAKE_BINARY_DIR}/content)
 
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(SOX sox REQUIRED)
+find_program(FLITE flite REQUIRED)
+find_program(FFMPEG ffmpeg REQUIRED)
+find_program(ABC2MIDI abc2midi REQUIRED)
+find_program(FLUIDSYNTH fluidsynth REQUIRED)
 find_program(BASH bash REQUIRED)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_file(HP_DEJAVU_SANS DejaVuSans.ttf
   PATHS /usr/share/fonts/truetype/dejavu
   NO_DEFAULT_PATH REQUIRED
   DOC "DejaVu Sans from the Debian package fonts-dejavu-core")
+find_file(HP_SOUNDFONT FluidR3_GM.sf2
+  PATHS /usr/share/sounds/sf2
+  NO_DEFAULT_PATH REQUIRED
+  DOC "The General MIDI soundfont from the Debian package fluid-soundfont-gm")
 
 foreach(dir sprites background sound fonts config)
   file(MAKE_DIRECTORY ${HUEPALS_DATA_DIR}/${dir})
@@ -91,6 +105,14 @@ foreach(svg IN LISTS HP_BACKGROUND_SVGS)
   hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/background/${name}.png)
 endforeach()
 
+# ---- dialog art: assets/UI/dlg/NAME.svg -> data/UI/dlg/NAME.png, loaded by the dialogs ----
+file(MAKE_DIRECTORY ${HUEPALS_DATA_DIR}/UI/dlg)
+file(GLOB HP_DIALOG_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/UI/dlg/*.svg)
+foreach(svg IN LISTS HP_DIALOG_SVGS)
+  get_filename_component(name ${svg} NAME_WE)
+  hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/UI/dlg/${name}.png)
+endforeach()
+
 # ---- language flags, loaded by the language button as lang/spr_lang_CODE.png ----
 file(MAKE_DIRECTORY ${HUEPALS_DATA_DIR}/lang)
 file(GLOB HP_LANG_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/lang/*.svg)
@@ -120,16 +142,96 @@ foreach(recipe IN LISTS HP_SOUND_RECIPES)
   list(APPEND HP_SOUND_FILES ${ogg})
 endforeach()
 
+set(HP_SOUND_ENTRIES ${HP_SOUND_RECIPES})
+
+# ---- music: tunes in ABC, rendered into loops ----
+file(GLOB HP_MUSIC_TUNES CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/music/*.abc)
+foreach(abc IN LISTS HP_MUSIC_TUNES)
+  get_filename_component(name ${abc} NAME_WE)
+  set(ogg ${HUEPALS_DATA_DIR}/sound/${name}.ogg)
+  set(work ${HP_CONTENT_WORK_DIR}/music/${name})
+  add_custom_command(
+    OUTPUT ${ogg}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${work}
+    COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/render_music.py
+            --abc ${abc} --out ${ogg} --work ${work} --lufs -20 --soundfont ${HP_SOUNDFONT}
+            --abc2midi ${ABC2MIDI} --fluidsynth ${FLUIDSYNTH} --sox ${SOX} --ffmpeg ${FFMPEG}
+    DEPENDS ${abc} ${HP_TOOLS_DIR}/render_music.py
+    COMMENT "Playing music/${name}.abc into sound/${name}.ogg"
+    VERBATIM)
+  list(APPEND HP_SOUND_FILES ${ogg})
+  list(APPEND HP_SOUND_ENTRIES ${name}=music)
+endforeach()
+
+# ---- English voice lines: one table of words, each line spoken by flite ----
+set(HP_VOICE_TABLE ${HP_ASSETS_DIR}/voice/lines.tsv)
+set(HP_VOICE_DELIVERY ${HP_ASSETS_DIR}/voice/delivery.json)
+set(HP_VOICE_TEXT_DIR ${HP_CONTENT_WORK_DIR}/voice/text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${HP_VOICE_TABLE} ${HP_TOOLS_DIR}/voice_lines.py)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/voice_lines.py
+          --table ${HP_VOICE_TABLE} --out-dir ${HP_VOICE_TEXT_DIR}
+  OUTPUT_VARIABLE HP_VOICE_LINES
+  ERROR_VARIABLE hp_voice_error
+  RESULT_VARIABLE hp_voice_result)
+if(NOT hp_voice_result EQUAL 0)
+  message(FATAL_ERROR "The voice table could not be read:\n${hp_voice_error}")
+endif()
+foreach(line IN LISTS HP_VOICE_LINES)
+  set(asset en_${line})
+  set(ogg ${HUEPALS_DATA_DIR}/sound/${asset}.ogg)
+  add_custom_command(
+    OUTPUT ${ogg}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${HP_CONTENT_WORK_DIR}/voice/${asset}
+    COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/speak_line.py
+            --text-file ${HP_VOICE_TEXT_DIR}/${line}.txt --delivery ${HP_VOICE_DELIVERY}
+            --out ${ogg} --work ${HP_CONTENT_WORK_DIR}/voice/${asset}
+            --flite ${FLITE} --sox ${SOX} --ffmpeg ${FFMPEG}
+    DEPENDS ${HP_VOICE_TEXT_DIR}/${line}.txt ${HP_VOICE_DELIVERY} ${HP_TOOLS_DIR}/speak_line.py
+    COMMENT "Speaking sound/${asset}.ogg"
+    VERBATIM)
+  list(APPEND HP_SOUND_FILES ${ogg})
+  list(APPEND HP_SOUND_ENTRIES ${asset}=voice)
+endforeach()
+
+# ---- the catalogue, and the check that nothing the game asks for is missing ----
 set(HP_SOUND_CATALOGUE ${HUEPALS_DATA_DIR}/sound/sounds.json)
 add_custom_command(
   OUTPUT ${HP_SOUND_CATALOGUE}
   COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/sound_catalogue.py
           --data ${HUEPALS_DATA_DIR} --out ${HP_SOUND_CATALOGUE} --sox ${SOX}
-          ${HP_SOUND_RECIPES}
+          ${HP_SOUND_ENTRIES}
   DEPENDS ${HP_SOUND_FILES} ${HP_SOUND_RECIPES} ${HP_TOOLS_DIR}/sound_catalogue.py
   COMMENT "Listing the sounds in sound/sounds.json"
   VERBATIM)
-list(APPEND HP_DATA_FILES ${HP_SOUND_FILES} ${HP_SOUND_CATALOGUE})
+
+set(HP_SOUND_REQUIRED ${HP_ASSETS_DIR}/sound/required.txt)
+set(HP_SOUND_CHECKED ${HP_CONTENT_WORK_DIR}/sounds.checked)
+add_custom_command(
+  OUTPUT ${HP_SOUND_CHECKED}
+  COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/check_sounds.py
+          --catalogue ${HP_SOUND_CATALOGUE} --required ${HP_SOUND_REQUIRED}
+          --stamp ${HP_SOUND_CHECKED}
+  DEPENDS ${HP_SOUND_CATALOGUE} ${HP_SOUND_REQUIRED} ${HP_TOOLS_DIR}/check_sounds.py
+  COMMENT "Checking that every sound the game asks for is there"
+  VERBATIM)
+list(APPEND HP_DATA_FILES ${HP_SOUND_FILES} ${HP_SOUND_CATALOGUE} ${HP_SOUND_CHECKED})
+
+# The measured figures of every sound (`cmake --build . --target sound_report`), and, among
+# the tests, the same measures held to the game's sound rules (peaks, loudness, silence at the
+# ends, seamless loops).
+set(HP_SOUND_LOOPS --loop snd_g3_transporter --loop snd_gc_shape_walk)
+add_custom_target(sound_report
+  COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/sound_report.py --data ${HUEPALS_DATA_DIR}
+          ${HP_SOUND_LOOPS} --sox ${SOX} --ffmpeg ${FFMPEG}
+  DEPENDS ${HP_SOUND_CATALOGUE}
+  VERBATIM)
+if(HUEPALS_TESTS)
+  add_test(NAME sound_content
+    COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/sound_report.py --data ${HUEPALS_DATA_DIR}
+            ${HP_SOUND_LOOPS} --check --sox ${SOX} --ffmpeg ${FFMPEG})
+endif()
 
 # ---- fonts and product settings ----
 set(HP_FONT_OUT ${HUEPALS_DATA_DIR}/fonts/DejaVuSans.ttf)
@@ -153,5 +255,16 @@ add_custom_command(
   COMMENT "Copying config/remote_config.json"
   VERBATIM)
 list(APPEND HP_DATA_FILES ${HP_REMOTE_CONFIG_OUT})
+
+# ---- the interface string table (language/loc_table.h reads it, and tells its shape) ----
+file(MAKE_DIRECTORY ${HUEPALS_DATA_DIR}/strings)
+set(HP_STRINGS_OUT ${HUEPALS_DATA_DIR}/strings/strings.json)
+add_custom_command(
+  OUTPUT ${HP_STRINGS_OUT}
+  COMMAND ${CMAKE_COMMAND} -E copy ${HP_ASSETS_DIR}/strings/strings.json ${HP_STRINGS_OUT}
+  DEPENDS ${HP_ASSETS_DIR}/strings/strings.json
+  COMMENT "Copying strings/strings.json"
+  VERBATIM)
+list(APPEND HP_DATA_FILES ${HP_STRINGS_OUT})
 
 add_custom_target(game_data ALL DEPENDS ${HP_DATA_FILES})

@@ -87,7 +87,7 @@ class DesktopAnalytics : public AnalyticsService {
   // delay. True when the queue is empty afterwards.
   bool flush_now();
   size_t pending() const;
-  // The latest problem: a refused setting, a failed write or a failed send.
+  // The latest problem (kept after a recovery): a refused setting, a failed write or send.
   std::string last_error() const;
   bool sending() const { return sending_; }
 
@@ -123,7 +123,8 @@ class DesktopAnalytics : public AnalyticsService {
   bool log_failing_ = false;
   std::random_device random_;
 
-  mutable std::mutex mutex_;  // guards everything below
+  // Guards the queue (in memory and on disk), the retry state and last_error_.
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Queued> queue_;
   Clock::time_point next_attempt_{};

@@ -6,6 +6,7 @@
 #include "ui/btn.h"
 #include "ui/btnGame.h"
 #include "ui/btn_text.h"
+#include "ui/dlg.h"
 
 namespace hp::test {
 namespace {
@@ -158,20 +159,30 @@ TEST(MenuButtons, EachGameButtonStartsItsGameWithThePushAndTheRightLearningMode)
   }
 }
 
-TEST(MenuButtons, TheBackKeyDuringADipDoesNothingAndAfterItReachesTheBackground) {
+TEST(MenuButtons, TheBackKeyDuringADipDoesNothingAndOtherwiseOpensTheExitDialogOnce) {
   Scenario s;
   ASSERT_TRUE(s.launch_on("rm_menu"));
+  Input& in = s.game().input();
   s.tap(362, 115);
-  s.game().input().queue_key(Key::Back, true);
+  in.queue_key(Key::Back, true);
   s.step();
-  EXPECT_TRUE(s.debug_frames("bg: exit dialog").empty());
-  s.game().input().queue_key(Key::Back, false);
+  in.queue_key(Key::Back, false);
   s.step();
+  EXPECT_FALSE(s.game().exists<dlg>()) << "a button is in its dip";
+
   Scenario t;
   ASSERT_TRUE(t.launch_on("rm_menu"));
-  t.game().input().queue_key(Key::Back, true);
+  Input& tin = t.game().input();
+  tin.queue_key(Key::Back, true);
   t.step();
-  EXPECT_EQ(t.debug_frames("bg: exit dialog").size(), 1u);
+  tin.queue_key(Key::Back, false);
+  t.step(2);
+  ASSERT_EQ(t.game().count<dlg>(), 1u);
+  EXPECT_EQ(t.game().first<dlg>()->name, "exit");
+  // Pressed again, the key goes to the dialog (lower depth), which closes; no second dialog.
+  tin.queue_key(Key::Back, true);
+  t.step();
+  EXPECT_EQ(t.game().count<dlg>(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+#include "ui/dialog_actions.h"
+
+#include "core/game.h"
+#include "core/saved_state.h"
+#include "core/screen_flow.h"
+#include "ui/dlg.h"
+
+namespace hp {
+
+namespace {
+
+// The product's address for the device's store: the iOS value on iOS, the Android one
+// elsewhere (the desktop build stands in for the phones).
+std::string platform_setting(Game& game, const std::string& base) {
+  const bool ios = game.device().platform() == PlatformType::Ios;
+  return game.settings().get_string(base + (ios ? "_ios" : "_android"));
+}
+
+void record_rated(Game& game) {
+  game.g.setting["rate"] = 1;
+  save_map(game, game.g.setting, kSettingFile);
+}
+
+void retry_download(Game& game) {
+  // The language controller, when one exists, starts the download; without network the
+  // dialogs say so, at most once every three seconds each.
+  if (game.device().network()) return;
+  for (dlg* d : game.all<dlg>()) {
+    if (!d->toast) continue;
+    game.device().toast("Check your network connection");
+    d->alarm[2] = 90;
+    d->toast = false;
+  }
+}
+
+}  // namespace
+
+void close_dialogs(Game& game) {
+  for (dlg* d : game.all<dlg>())
+    if (d->alive()) d->user_event(0);
+}
+
+void run_dialog_action(Game& game, DialogAction action) {
+  switch (action) {
+    case DialogAction::dlg_ok:
+    case DialogAction::another_lang:
+      close_dialogs(game);
+      break;
+    case DialogAction::yes_exit:
+      game.device().end_application();
+      break;
+    case DialogAction::rate_app:
+      close_dialogs(game);
+      game.device().open_link(platform_setting(game, "store_url"));
+      record_rated(game);
+      break;
+    case DialogAction::send_feedback:
+      close_dialogs(game);
+      game.device().open_link(platform_setting(game, "support_mail"));
+      record_rated(game);
+      break;
+    case DialogAction::retry_download:
+      retry_download(game);
+      break;
+    case DialogAction::start_default_lang:
+      game.g.current_mod = "en";
+      set_setting(game);
+      room_goto_ext(game, rm_menu, kFade, true);
+      break;
+    case DialogAction::none:
+      break;
+  }
+}
+
+}  // namespace hp

@@ -1,0 +1,130 @@
+#include "ui/dlg.h"
+
+#include "core/image_cache.h"
+#include "core/screen_flow.h"
+#include "input/screen_locker.h"
+#include "runtime/color.h"
+#include "ui/btn_close.h"
+#include "ui/dialog_table.h"
+#include "ui/dlg_btn.h"
+#include "ui/dlg_pic.h"
+#include "ui/dlg_text.h"
+
+namespace hp {
+
+dlg* open_dialog(Game& game, const std::string& name) {
+  dlg* d = create_entity<dlg>(game, 512, 287.5);
+  d->name = name;
+  return d;
+}
+
+void dlg::on_create() {
+  mtObj::on_create();
+  Game& g = game<Game>();
+  sprite_index = loadSprite(g, "UI/dlg/spr_base_dlg7_7.png", "spr_base_dlg7_7");
+  x = 512;
+  y = 287.5;
+  image_xscale = image_yscale = 1;
+  depth = -100;
+  track_back_key = true;
+
+  auto* locker = create_entity<screen_locker>(g, 0, 0);
+  locker->obj = ref();
+  locker->ev = 0;
+  locker->depth = -99;
+  scr = locker->ref();
+  toast = true;
+
+  const Image* frame = g.images().get(sprite_index);
+  const double half_w = frame ? frame->width / 2.0 : 0, half_h = frame ? frame->height / 2.0 : 0;
+  auto* close_btn = create_entity<btn_close>(g, x + half_w - 10, y - half_h + 20);
+  close_btn->sprite_index = g.images().sprite("spr_btn_close");
+  close_btn->obj = ref();
+  close_btn->ev = 0;
+  close_btn->depth = -101;
+  ist = close_btn->ref();
+
+  name = "";
+  alarm[1] = 1;
+}
+
+void dlg::on_timer(int n) {
+  if (n == 1) user_event(1);
+  if (n == 2) toast = true;
+}
+
+void dlg::on_user(int n) {
+  if (n == 0) close();
+  if (n == 1) build();
+}
+
+void dlg::on_back_key() {
+  if (track_back_key) user_event(0);
+}
+
+void dlg::close() {
+  Game& g = game<Game>();
+  if (Entity* e = g.resolve(scr)) e->destroy();
+  if (Entity* e = g.resolve(ist)) e->destroy();
+  for (dlg* d : g.all<dlg>()) d->destroy();
+  for (dlg_btn* b : g.all<dlg_btn>()) b->destroy();
+  for (dlg_text* t : g.all<dlg_text>()) t->destroy();
+  for (dlg_pic* p : g.all<dlg_pic>()) p->destroy();
+}
+
+void dlg::build() {
+  Game& g = game<Game>();
+  const auto& rows = dialog_rows(name);
+  if (rows.empty()) return;
+  g.trace_event("dialog", {{"name", name}});
+  if (name == "start_lang") {
+    track_back_key = false;
+    image_xscale = image_yscale = 1.6;
+    if (Entity* e = g.resolve(ist)) e->destroy();
+    ist = EntityRef{};
+    if (auto* locker = dynamic_cast<screen_locker*>(g.resolve(scr))) locker->obj = EntityRef{};
+  }
+  const auto slot = [&](int s) { return s >= 0 && s < 21 ? g.g.spr_text[s] : kNoImage; };
+  for (const DialogElement& el : rows) {
+    switch (el.kind) {
+      case DialogElement::Kind::picture: {
+        const auto pos = dialog_pic_pos(el.ind);
+        auto* p = create_entity<dlg_pic>(g, pos->x, pos->y + el.dy);
+        p->ind = el.ind;
+        p->sprite_index = loadSprite(g, el.file, el.cache);
+        p->image_xscale = p->image_yscale = el.scale;
+        break;
+      }
+      case DialogElement::Kind::text: {
+        const auto pos = dialog_text_pos(el.ind);
+        auto* t = create_entity<dlg_text>(g, pos->x, pos->y + el.dy);
+        t->ind = el.ind;
+        t->spr_text = slot(el.slot);
+        t->mask_index = t->spr_text;
+        t->col = rgb_to_blend(kDialogBlue);
+        t->image_xscale = t->image_yscale = el.scale;
+        break;
+      }
+      case DialogElement::Kind::button: {
+        const auto pos = dialog_btn_pos(el.ind);
+        auto* b = create_entity<dlg_btn>(g, pos->x, pos->y + el.dy);
+        b->ind = el.ind;
+        if (!el.file.empty()) b->sprite_index = loadSprite(g, el.file, el.cache);
+        b->spr = slot(el.slot);
+        b->use = el.action;
+        b->image_xscale = b->image_yscale = el.scale;
+        break;
+      }
+    }
+  }
+}
+
+void dlg::describe(nlohmann::json& f) const {
+  mtObj::describe(f);
+  f["name"] = name;
+  f["scr"] = field_ref(scr);
+  f["ist"] = field_ref(ist);
+  f["toast"] = toast;
+}
+
+}  // namespace hp

@@ -1,0 +1,32 @@
+#include "ui/dlg_btn.h"
+
+#include "runtime/color.h"
+#include "ui/dialog_actions.h"
+
+namespace hp {
+
+void dlg_btn::on_create() {
+  btn::on_create();
+  depth = -101;
+  btn_auto_align = false;
+  sprite_index = world().images().sprite("spr_dlg_btn");
+}
+
+void dlg_btn::on_user(int n) {
+  if (n == 15 && use != DialogAction::none) run_dialog_action(game<Game>(), use);
+}
+
+void dlg_btn::on_draw() {
+  draw_self();
+  if (world().images().exists(spr))
+    world().draw().sprite(spr, 0, x, y, 1, 1, 0, rgb_to_blend(kDialogBlue), image_alpha);
+}
+
+void dlg_btn::describe(nlohmann::json& f) const {
+  btn::describe(f);
+  f["ind"] = ind;
+  f["use"] =
+      use == DialogAction::none ? nlohmann::json(nullptr) : nlohmann::json(dialog_action_name(use));
+}
+
+}  // namespace hp

@@ -1,0 +1,21 @@
+#pragma once
+// A dialog button: the button dip, then its action; its label is a shared text image drawn in
+// the dialogs' blue over its picture.
+#include "ui/btn.h"
+#include "ui/dialog_table.h"
+
+namespace hp {
+
+class dlg_btn : public btn {
+ public:
+  HP_ENTITY(dlg_btn)
+  void on_create() override;
+  void on_user(int n) override;
+  void on_draw() override;
+  void describe(nlohmann::json& fields) const override;
+
+  double ind = 0;
+  DialogAction use = DialogAction::none;
+};
+
+}  // namespace hp

@@ -1,0 +1,15 @@
+#include "ui/dlg_pic.h"
+
+namespace hp {
+
+void dlg_pic::on_create() {
+  Entity::on_create();
+  depth = -103;
+}
+
+void dlg_pic::describe(nlohmann::json& f) const {
+  f["ind"] = ind;
+  f["image"] = field_image(sprite_index);
+}
+
+}  // namespace hp
