@@ -8,10 +8,15 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   # libraries
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev nlohmann-json3-dev
+  libthai-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # content: pictures, sounds, fonts
   librsvg2-bin sox libsox-fmt-all fonts-dejavu-core python3
+  # content: the text renderer's fonts (the Chinese one cut down by pyftsubset)
+  fonts-noto-core fonts-noto-cjk fonttools
+  # content: voice lines (flite, loudness measured by ffmpeg) and music (ABC to MIDI to sound)
+  flite ffmpeg abcmidi fluidsynth fluid-soundfont-gm
   # a virtual display for window tests on machines without one
   xvfb xauth
 )

@@ -12,7 +12,11 @@
 #   assets/config/product.json   -> data/config/product.json (checked on the way)
 #   assets/config/remote_config.json -> data/config/remote_config.json (the remote values the
 #                                   game fetches by default, from its product settings)
-#   DejaVuSans.ttf (fonts-dejavu-core) -> data/fonts/DejaVuSans.ttf
+#   DejaVuSans.ttf (fonts-dejavu-core) -> data/fonts/DejaVuSans.ttf (toasts and messages)
+#   Noto Sans, Sans Arabic, Sans Devanagari, Sans Thai, regular and bold (fonts-noto-core)
+#                                -> data/fonts/NotoSans*-{Regular,Bold}.ttf (the text renderer)
+#   Noto Sans CJK SC (fonts-noto-cjk) cut to the characters of assets/strings/*.json by
+#                                   tools/cjk_font.py -> data/fonts/NotoSansCJKsc-{Regular,Bold}.otf
 #
 # Every picture is rendered at the size its SVG declares, which is the size the game draws it.
 # Each output is its own custom command, so an edit rebuilds only what it touches and ninja makes
@@ -234,14 +238,51 @@ if(HUEPALS_TESTS)
 endif()
 
 # ---- fonts and product settings ----
-set(HP_FONT_OUT ${HUEPALS_DATA_DIR}/fonts/DejaVuSans.ttf)
-add_custom_command(
-  OUTPUT ${HP_FONT_OUT}
-  COMMAND ${CMAKE_COMMAND} -E copy ${HP_DEJAVU_SANS} ${HP_FONT_OUT}
-  DEPENDS ${HP_DEJAVU_SANS}
-  COMMENT "Copying fonts/DejaVuSans.ttf"
-  VERBATIM)
-list(APPEND HP_DATA_FILES ${HP_FONT_OUT})
+# A font file copied as it is into data/fonts/.
+function(hp_copy_font src)
+  get_filename_component(name ${src} NAME)
+  set(out ${HUEPALS_DATA_DIR}/fonts/${name})
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${out}
+    DEPENDS ${src}
+    COMMENT "Copying fonts/${name}"
+    VERBATIM)
+  set(HP_DATA_FILES ${HP_DATA_FILES} ${out} PARENT_SCOPE)
+endfunction()
+
+hp_copy_font(${HP_DEJAVU_SANS})
+
+# The text renderer's fonts: one family a script, each in a regular and a bold weight.
+foreach(family NotoSans NotoSansArabic NotoSansDevanagari NotoSansThai)
+  foreach(weight Regular Bold)
+    find_file(HP_FONT_${family}_${weight} ${family}-${weight}.ttf
+      PATHS /usr/share/fonts/truetype/noto
+      NO_DEFAULT_PATH REQUIRED
+      DOC "${family} ${weight} from the Debian package fonts-noto-core")
+    hp_copy_font(${HP_FONT_${family}_${weight}})
+  endforeach()
+endforeach()
+
+# Chinese: the SC face (number 2) of the Noto Sans CJK collections, cut down to what the string
+# tables need, made again whenever a table changes.
+find_program(PYFTSUBSET pyftsubset REQUIRED DOC "pyftsubset from the Debian package fonttools")
+file(GLOB HP_STRING_TABLES CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/strings/*.json)
+foreach(weight Regular Bold)
+  find_file(HP_FONT_CJK_${weight} NotoSansCJK-${weight}.ttc
+    PATHS /usr/share/fonts/opentype/noto
+    NO_DEFAULT_PATH REQUIRED
+    DOC "Noto Sans CJK ${weight} from the Debian package fonts-noto-cjk")
+  set(out ${HUEPALS_DATA_DIR}/fonts/NotoSansCJKsc-${weight}.otf)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/cjk_font.py --pyftsubset ${PYFTSUBSET}
+            --font ${HP_FONT_CJK_${weight}} --font-number 2 --out ${out} ${HP_STRING_TABLES}
+    DEPENDS ${HP_FONT_CJK_${weight}} ${HP_STRING_TABLES} ${HP_TOOLS_DIR}/cjk_font.py
+    COMMENT "Cutting fonts/NotoSansCJKsc-${weight}.otf to the characters of the strings"
+    VERBATIM)
+  list(APPEND HP_DATA_FILES ${out})
+endforeach()
 
 hp_check_copy(settings ${HP_ASSETS_DIR}/config/product.json
   ${HUEPALS_DATA_DIR}/config/product.json)

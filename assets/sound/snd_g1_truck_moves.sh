@@ -7,10 +7,10 @@ source "$HP_SOUND_LIB"
 out=$1
 
 # The horn: a major third (A4 and C#5), hummed and rolled off so it is round, not brassy.
-hp_hum 440.00 0.13 h1.wav
-hp_hum 554.37 0.13 h2.wav
+hp_hum 440.00 0.12 h1.wav
+hp_hum 554.37 0.12 h2.wav
 hp_mix toot.wav h1.wav h2.wav
-hp_at 0.18 toot.wav toot2.wav
+hp_at 0.22 toot.wav toot2.wav
 hp_mix horn.wav toot.wav toot2.wav
 
 len=1.75
