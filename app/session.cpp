@@ -1,5 +1,10 @@
 #include "app/session.h"
 
+#include <cstdio>
+
+#include "services/outside/desktop_analytics.h"
+#include "services/outside/desktop_remote_config.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -171,8 +176,29 @@ bool Session::make_game(ProductSettings settings, std::string& error) {
     }
     game_->launch_room = room;
   }
+  connect_services();
   game_->start(rm_start);
   return true;
+}
+
+void Session::connect_services() {
+  Game* game = game_.get();
+  const ProductSettings& settings = game->settings();
+  AnalyticsSettings analytics;
+  analytics.collector_url = settings.get_string("analytics_collector_url");
+  // The worker thread may report too: such messages go to standard error only, never into
+  // the world from another thread.
+  AnalyticsMessages messages;
+  messages.error = [](const std::string& m) { std::fprintf(stderr, "analytics: %s\n", m.c_str()); };
+  messages.debug = messages.error;
+  game->analytics = std::make_unique<DesktopAnalytics>(
+      &storage_,
+      AnalyticsContext{[game] { return game->device().datetime_now(); },
+                       [game] { return game->g.run_count; }},
+      analytics, messages);
+  game->remote_config = std::make_unique<DesktopRemoteConfig>(
+      &storage_, settings.get_string("remote_config_source"), data_dir_,
+      [game](nlohmann::json n) { game->post(std::move(n)); });
 }
 
 World& Session::world() {

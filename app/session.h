@@ -67,6 +67,8 @@ class Session : public ControlTarget {
   bool make_platform(const ProductSettings& settings, std::string& error);
   WorldServices services(ProductSettings settings);
   bool make_game(ProductSettings settings, std::string& error);
+  // The game's outside services: analytics and remote configuration, from the settings.
+  void connect_services();
   void write_due_screenshots();
 
   Options options_;

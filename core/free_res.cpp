@@ -19,7 +19,9 @@ void free_res::on_room_start() {
   if (g.room() == rm_free_res) {
     FreeRes(g);  // its own capture goes with the rest
     alarm[1] = 1;
-  } else if (g.room() == rmm) {
+  } else {
+    // Arrived: normally on its target; on another screen when a later change overrode it,
+    // and then its change is over just the same.
     destroy();
   }
 }

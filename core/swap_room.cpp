@@ -21,6 +21,10 @@ void swap_room::on_user(int n) {
 
 void swap_room::start() {
   Game& g = game<Game>();
+  // A change made while another transition still runs takes over from it: two transitions
+  // would both draw the window and the first to end would hand presentation back too early.
+  for (swap_room* other : g.all<swap_room>())
+    if (other != this && other->alive()) other->user_event(1);
   if (num_eq(type, kCut)) {
     destroy();
     return;

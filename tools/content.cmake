@@ -117,6 +117,17 @@ foreach(svg IN LISTS HP_DIALOG_SVGS)
   hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/UI/dlg/${name}.png)
 endforeach()
 
+# ---- the parental question's art: assets/UI/NAME.svg -> data/UI/NAME.png (the top level only;
+# assets/UI/dlg has its rule above) and assets/menu/NAME.svg -> data/menu/NAME.png ----
+foreach(dir UI menu)
+  file(MAKE_DIRECTORY ${HUEPALS_DATA_DIR}/${dir})
+  file(GLOB HP_${dir}_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/${dir}/*.svg)
+  foreach(svg IN LISTS HP_${dir}_SVGS)
+    get_filename_component(name ${svg} NAME_WE)
+    hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/${dir}/${name}.png)
+  endforeach()
+endforeach()
+
 # ---- language flags, loaded by the language button as lang/spr_lang_CODE.png ----
 file(MAKE_DIRECTORY ${HUEPALS_DATA_DIR}/lang)
 file(GLOB HP_LANG_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/lang/*.svg)

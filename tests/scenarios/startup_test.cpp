@@ -118,7 +118,7 @@ TEST_P(AndroidStart, ControllersStartOnceWhenBothTheLogoAndTheFilesAreReady) {
   const int notify_at = GetParam().notify_at;
   const int64_t delay = GetParam().to_objects_end;
   Scenario s;
-  Options o = s.options();
+  Options o = s.options_without_remote_answer();
   o.platform = PlatformType::Android;
   ASSERT_TRUE(s.launch(o));
   for (int f = 0; f < 400 && (f == 0 || s.room() == "rm_start"); ++f) {
@@ -145,6 +145,38 @@ TEST_P(AndroidStart, ControllersStartOnceWhenBothTheLogoAndTheFilesAreReady) {
 
 INSTANTIATE_TEST_SUITE_P(NotificationBeforeAndAfterTheLogoEnds, AndroidStart,
                          ::testing::Values(AndroidCase{5, 90}, AndroidCase{150, 89}));
+
+// When remote configuration answers decides how long the armed exit waits on a phone.
+TEST(Startup, ThePhoneLeavesSoonAfterRemoteConfigurationAnswers) {
+  struct Case {
+    const char* what;
+    bool file_source;        // the shipped file answers at once
+    int answer_after_armed;  // -1: no manual answer
+    int64_t min_wait, max_wait;  // frames from the exit being armed to leaving the logo
+  };
+  for (const Case& c : {Case{"answered before", true, -1, 1, 2},
+                        Case{"answered during the wait", false, 40, 41, 42},
+                        Case{"never answered", false, -1, 90, 90}}) {
+    Scenario s;
+    Options o = c.file_source ? s.options() : s.options_without_remote_answer();
+    o.platform = PlatformType::Ios;
+    ASSERT_TRUE(s.launch(o));
+    int64_t armed = -1;
+    for (int f = 0; f < 600 && (f == 0 || s.room() == "rm_start"); ++f) {
+      s.step();
+      const auto ends = s.debug_frames("start: create objects end");
+      if (armed < 0 && !ends.empty()) armed = ends[0];
+      if (armed >= 0 && c.answer_after_armed >= 0 && s.game().frame() == armed + c.answer_after_armed - 1)
+        s.session().world().post({{"id", "remote_config"}, {"fetch", 1}});
+    }
+    ASSERT_GE(armed, 0) << c.what;
+    const auto ends = s.trace_of("room_end");
+    ASSERT_FALSE(ends.empty()) << c.what;
+    const int64_t waited = ends[0]["frame"].get<int64_t>() - armed;
+    EXPECT_GE(waited, c.min_wait) << c.what;
+    EXPECT_LE(waited, c.max_wait) << c.what;
+  }
+}
 
 TEST(Startup, WithoutAssetsCopyAndroidWaitsOnTheLogo) {
   Scenario s;

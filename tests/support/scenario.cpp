@@ -147,4 +147,17 @@ ImageId Scenario::solid_image(int w, int h) {
   return img;
 }
 
+std::filesystem::path Scenario::write_config(const nlohmann::json& settings) const {
+  const auto path = root_ / "config.json";
+  std::ofstream(path) << settings.dump();
+  return path;
+}
+
+Options Scenario::options_without_remote_answer() const {
+  Options o = options();
+  // Port 9 (discard) on the loopback: nothing listens, the fetch fails and answers fetch 0.
+  o.config = write_config({{"remote_config_source", "http://127.0.0.1:9/config.json"}});
+  return o;
+}
+
 }  // namespace hp::test

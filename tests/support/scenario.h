@@ -52,6 +52,10 @@ class Scenario {
   const std::filesystem::path& trace_file() const { return trace_file_; }
   std::optional<nlohmann::json> read_json(const std::string& rel) const;
   void write_file(const std::string& rel, const std::string& text) const;
+  // Writes a --config file of product settings beside the save directory; returns its path.
+  std::filesystem::path write_config(const nlohmann::json& settings) const;
+  // Options whose remote configuration never answers (an address where nothing listens).
+  Options options_without_remote_answer() const;
   // Where screenshots for people to look at go.
   static std::filesystem::path output_dir();
   // A picture of `w` x `h` opaque pixels with its origin at its centre, for touch areas.
