@@ -2,6 +2,7 @@
 
 #include "core/routines.h"
 #include "core/screen_flow.h"
+#include "parental/captcha.h"
 
 namespace hp {
 
@@ -12,8 +13,7 @@ void btn_parental::on_create() {
 
 void btn_parental::on_user(int n) {
   Game& g = game<Game>();
-  // The click asks the parental question, which comes with the dialogs.
-  if (n == 15) sd(g, "btn_parental: parental question");
+  if (n == 15) kit::captcha(g, *this, 14);
   if (n == 14) room_goto_ext(g, rm_parental, kFade, true);
 }
 

@@ -4,6 +4,7 @@
 #include "core/routines.h"
 #include "core/saved_state.h"
 #include "core/screen_flow.h"
+#include "parental/captcha.h"
 #include "services/analytics.h"
 
 namespace hp {
@@ -30,8 +31,7 @@ void lang_menu::on_press() {
 
 void lang_menu::on_user(int n) {
   Game& g = game<Game>();
-  // The click asks the parental question, which comes with the dialogs.
-  if (n == 15) sd(g, "lang_menu: parental question");
+  if (n == 15) kit::captcha(g, *this, 14);
   if (n == 14) room_goto_ext(g, rm_langSel, kFade, true);
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+// The parental question: "a + b = ?" over a dimmed screen, answered by tapping one of four
+// numbered buttons. A right answer runs the caller's event; a wrong one, a press outside, the
+// close button or the back key closes it as failed. Every opening draws a new question.
+#include <string>
+
+#include "input/mtObj.h"
+#include "ui/text_cache.h"
+
+namespace hp {
+
+class captcha : public mtObj {
+ public:
+  HP_ENTITY(captcha)
+  void on_create() override;
+  void on_timer(int n) override;
+  void on_user(int n) override;
+  void on_back_key() override;
+  void on_draw() override;
+  void on_destroy() override;
+  void describe(nlohmann::json& fields) const override;
+
+  EntityRef obj;  // the caller
+  double ev = 0;  // the caller's user event on a right answer
+  double num1 = 0, num2 = 0, num3 = 0;
+  std::string task_string;
+  double otvet = -1;
+  EntityRef locker, close_button;
+
+ private:
+  TextCache text_;  // the question, drawn in the default font
+  void remove_all();
+  std::string caller_type() const;
+  void close(bool passed);
+};
+
+namespace kit {
+// Opens the parental question for `caller`, whose user event `ev` runs on a right answer.
+hp::captcha* captcha(Game& game, Entity& caller, double ev);
+}  // namespace kit
+
+}  // namespace hp
