@@ -186,8 +186,7 @@ void Session::connect_services() {
   const ProductSettings& settings = game->settings();
   AnalyticsSettings analytics;
   analytics.collector_url = settings.get_string("analytics_collector_url");
-  // The worker thread may report too: such messages go to standard error only, never into
-  // the world from another thread.
+  // The service's messages go to standard error; the debug output is the game's own.
   AnalyticsMessages messages;
   messages.error = [](const std::string& m) { std::fprintf(stderr, "analytics: %s\n", m.c_str()); };
   messages.debug = messages.error;

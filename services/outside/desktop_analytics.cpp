@@ -31,8 +31,17 @@ bool is_http_url(const std::string& url) {
   if (starts_with_nocase(url, "https://")) host = 8;
   if (host == 0 || host >= url.size() || url[host] == '/') return false;
   return std::none_of(url.begin(), url.end(), [](char c) {
-    return std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c));
+    return std::isspace(static_cast<unsigned char>(c)) ||
+           std::iscntrl(static_cast<unsigned char>(c));
   });
+}
+
+// Settings that would stall or spin the worker are brought back to the nearest sane value.
+void keep_in_range(AnalyticsSettings& s) {
+  s.batch_size = std::max<size_t>(s.batch_size, 1);
+  s.queue_limit = std::max(s.queue_limit, s.batch_size);
+  s.retry_min_ms = std::max<int64_t>(s.retry_min_ms, 1);
+  s.retry_max_ms = std::max(s.retry_max_ms, s.retry_min_ms);
 }
 
 double value_of(const std::function<double()>& source) {
@@ -69,20 +78,17 @@ DesktopAnalytics::DesktopAnalytics(Storage* storage, AnalyticsContext context,
       settings_(std::move(settings)),
       messages_(std::move(messages)) {
   if (!storage_) {
-    fail("analytics: there is no storage area, so events are not kept");
+    fail("there is no storage area, so events are not kept");
     return;
   }
   repair_log_tail();
   if (settings_.collector_url.empty()) return;
   if (!is_http_url(settings_.collector_url)) {
-    fail("analytics: the collector address \"" + settings_.collector_url +
+    fail("the collector address \"" + settings_.collector_url +
          "\" is not an http:// or https:// address; events are only logged");
     return;
   }
-  settings_.batch_size = std::max<size_t>(settings_.batch_size, 1);
-  settings_.queue_limit = std::max(settings_.queue_limit, settings_.batch_size);
-  settings_.retry_min_ms = std::max<int64_t>(settings_.retry_min_ms, 1);
-  settings_.retry_max_ms = std::max(settings_.retry_max_ms, settings_.retry_min_ms);
+  keep_in_range(settings_);
   retry_delay_ms_ = settings_.retry_min_ms;
   sending_ = true;
   load_queue();
@@ -140,7 +146,7 @@ void DesktopAnalytics::record(const std::string& name, const std::string* payloa
   const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   const bool logged = storage_->append_line(kLogFile, line);
   if (!logged && !log_failing_) {
-    fail("analytics: cannot append to \"" + std::string(kLogFile) + "\" in the storage area");
+    fail("cannot append to \"" + std::string(kLogFile) + "\" in the storage area");
   }
   log_failing_ = !logged;
   if (sending_) enqueue(id, line);
@@ -187,8 +193,8 @@ void DesktopAnalytics::load_queue() {
   }
   if (damaged == 0) return;
   if (messages_.debug) {
-    messages_.debug("analytics: skipped " + std::to_string(damaged) + " damaged line(s) of \"" +
-                    kQueueFile + "\"");
+    messages_.debug("skipped " + std::to_string(damaged) + " damaged line(s) of \"" + kQueueFile +
+                    "\"");
   }
   rewrite_queue_locked();
 }
@@ -199,13 +205,13 @@ void DesktopAnalytics::enqueue(const std::string& id, const std::string& line) {
     std::lock_guard lock(mutex_);
     // Still sent when the disk refuses the line; only a restart before delivery loses it.
     if (!storage_->append_line(kQueueFile, line)) {
-      problem = "analytics: cannot append to \"" + std::string(kQueueFile) + "\"";
+      problem = "cannot append to \"" + std::string(kQueueFile) + "\"";
     }
     queue_.push_back({id, line, Clock::now()});
     if (queue_.size() > settings_.queue_limit) {
       const size_t before = queue_.size();
       trim_queue_locked();
-      problem = "analytics: the queue is full; dropped the " + std::to_string(before - queue_.size()) +
+      problem = "the queue is full; dropped the " + std::to_string(before - queue_.size()) +
                 " oldest events";
     }
   }
@@ -226,7 +232,7 @@ bool DesktopAnalytics::rewrite_queue_locked() {
   for (const Queued& q : queue_) text += q.line + "\n";
   std::string error;
   if (storage_->write_atomic(kQueueFile, text, &error)) return true;
-  last_error_ = "analytics: cannot rewrite the queue: " + error;
+  last_error_ = "cannot rewrite the queue: " + error;
   return false;
 }
 
@@ -234,8 +240,7 @@ void DesktopAnalytics::start_worker() {
   try {
     worker_ = std::thread(&DesktopAnalytics::worker_loop, this);
   } catch (const std::system_error& e) {
-    fail(std::string("analytics: cannot start the sending thread (") + e.what() +
-         "); events stay queued");
+    fail(std::string("cannot start the sending thread (") + e.what() + "); events stay queued");
   }
 }
 
@@ -261,7 +266,7 @@ void DesktopAnalytics::worker_loop() {
     }
   } catch (const std::exception& e) {
     std::lock_guard lock(mutex_);
-    last_error_ = std::string("analytics: the sending thread stopped: ") + e.what();
+    last_error_ = std::string("the sending thread stopped: ") + e.what();
   }
 }
 
@@ -272,9 +277,10 @@ bool DesktopAnalytics::batch_due_locked(Clock::time_point now) const {
 }
 
 DesktopAnalytics::Clock::time_point DesktopAnalytics::next_wake_locked() const {
-  const Clock::time_point ready = queue_.size() >= settings_.batch_size
-                                      ? next_attempt_
-                                      : queue_.front().since + milliseconds(settings_.batch_wait_ms);
+  const Clock::time_point ready =
+      queue_.size() >= settings_.batch_size
+          ? next_attempt_
+          : queue_.front().since + milliseconds(settings_.batch_wait_ms);
   return std::max(ready, next_attempt_);
 }
 
@@ -312,8 +318,8 @@ void DesktopAnalytics::settle_batch(const std::vector<std::string>& ids, long st
     next_attempt_ = {};
     return;
   }
-  last_error_ = status != 0 ? "analytics: the collector answered HTTP " + std::to_string(status)
-                            : "analytics: cannot reach the collector: " + error;
+  last_error_ = status != 0 ? "the collector answered HTTP " + std::to_string(status)
+                            : "cannot reach the collector: " + error;
   next_attempt_ = Clock::now() + milliseconds(retry_delay_ms_);
   retry_delay_ms_ = std::min(retry_delay_ms_ * 2, settings_.retry_max_ms);
 }

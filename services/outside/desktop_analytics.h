@@ -19,6 +19,7 @@
 // waits on the network, only on the disk and briefly on the queue's lock. The worker touches
 // nothing but the queue and its own state, and calls back into nothing; its failures are kept
 // in last_error(). The messages callbacks run only on the constructing and reporting thread.
+// Messages do not name the service; whoever shows them adds that.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
