@@ -31,6 +31,12 @@ nlohmann::json Game::globals_json() const {
     queue.push_back(img ? nlohmann::json(img->name) : nlohmann::json(nullptr));
   }
   j["load_res"] = queue;
+  nlohmann::json texts = nlohmann::json::array();
+  for (ImageId id : g.spr_text) {
+    const Image* img = const_cast<Game*>(this)->images().get(id);
+    texts.push_back(img ? nlohmann::json(img->name) : nlohmann::json(nullptr));
+  }
+  j["spr_text"] = texts;
   j["learn"] = g.learn;
   j["target_x"] = g.target_x;
   j["target_y"] = g.target_y;

@@ -2,6 +2,7 @@
 
 #include "audio/sound.h"
 #include "core/routines.h"
+#include "language/spr_text_set.h"
 #include "ui/dlg.h"
 
 namespace hp {
@@ -20,6 +21,10 @@ void app_services::on_create() {
   persistent = true;
   Game& g = game<Game>();
   g.g.allowed_metrica_folders.clear();
+  if (auto problem = loc.load(g.data_dir())) sd(g, *problem);
+  ums_loc_table_init(loc, g.g.current_mod);
+  make_spr_text(g, loc);
+  ++text_sets_made;
   if (g.remote_config) g.remote_config->start("enable_metrica;[]", 0);
   alarm[4] = 1;
 }
@@ -34,6 +39,10 @@ void app_services::read_allowed_events() {
   }
   sd(g, "Error parsing 'enable_metrica' json. Defaulting to empty array.");
   g.g.allowed_metrica_folders.clear();
+  if (auto problem = loc.load(g.data_dir())) sd(g, *problem);
+  ums_loc_table_init(loc, g.g.current_mod);
+  make_spr_text(g, loc);
+  ++text_sets_made;
 }
 
 void app_services::on_timer(int n) {
@@ -51,7 +60,17 @@ void app_services::on_async(const nlohmann::json& data) {
 
 void app_services::on_room_start() {
   Entity::on_room_start();
-  music_by_screen(game<Game>());
+  Game& g = game<Game>();
+  music_by_screen(g);
+  if (g.g.room_pre == rm_langSel) {
+    remake_spr_text(g, loc);
+    ++text_sets_made;
+  }
+}
+
+void app_services::on_destroy() {
+  release_spr_text(game<Game>());
+  Entity::on_destroy();
 }
 
 void app_services::on_room_end() {
@@ -70,6 +89,7 @@ void app_services::describe(nlohmann::json& f) const {
   f["alarm4"] = alarm[4];
   f["arr_dlg"] = arr_dlg;
   f["cnn"] = cnn;
+  f["text_sets_made"] = text_sets_made;
 }
 
 }  // namespace hp

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/game.h"
+#include "language/loc_table.h"
 #include "runtime/entity.h"
 
 namespace hp {
@@ -20,6 +21,7 @@ class app_services : public Entity {
   void on_room_end() override;
   void on_step() override;
   void on_draw() override {}
+  void on_destroy() override;
   void describe(nlohmann::json& fields) const override;
 
  private:
@@ -29,6 +31,9 @@ class app_services : public Entity {
   // The desktop build's aid (with --dev): each Ctrl press opens the next of these dialogs.
   std::array<std::string, 4> arr_dlg{"start_lang", "no_inet", "exit", "rate_us"};
   double cnn = 0;
+  // The interface string table; its text images are the global spr_text.
+  LocTable loc;
+  int text_sets_made = 0;  // how often the text images were made (start-up, language screen)
 };
 
 // The allowed event names from the text of "enable_metrica": its JSON array of texts, or
