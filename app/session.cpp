@@ -131,7 +131,7 @@ bool Session::open_trace(std::string& error) {
 
 bool Session::make_platform(const ProductSettings& settings, std::string& error) {
   if (options_.headless) {
-    platform_ = std::make_unique<HeadlessPlatform>(options_.window_w, options_.window_h);
+    platform_ = std::make_unique<HeadlessPlatform>(options_.window_w, options_.window_h, data_dir_);
     return true;
   }
   SdlOptions sdl;

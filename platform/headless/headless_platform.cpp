@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/sdl/rasterizer.h"
+#include "platform/sdl/ttf_text_renderer.h"
 
 namespace hp {
 namespace {
@@ -40,17 +41,24 @@ bool targets_can_go_first(const FrameDraw& frame) {
 
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform(int window_w, int window_h)
+HeadlessPlatform::HeadlessPlatform(int window_w, int window_h,
+                                   const std::filesystem::path& data_dir)
     : width_(std::max(1, window_w)), height_(std::max(1, window_h)) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (renderer_) rasterizer_ = std::make_unique<Rasterizer>(renderer_);
+  if (!data_dir.empty()) text_ = std::make_unique<TtfTextRenderer>(data_dir / "fonts");
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+  text_.reset();
   rasterizer_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
+}
+
+TextRenderer* HeadlessPlatform::text_renderer() {
+  return text_.get();
 }
 
 void HeadlessPlatform::window_size(int& w, int& h) const {

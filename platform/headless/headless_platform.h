@@ -7,6 +7,9 @@
 // their contents from frame to frame; the rest of it still waits until it is asked for, unless
 // the two cannot be told apart (then the whole frame is drawn at once).
 // No SDL subsystem is needed, so it works without a display and whatever SDL_VIDEODRIVER says.
+// Text is made by the same SDL_ttf renderer as the window's, from the data directory's fonts;
+// without a data directory there is no text renderer.
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -20,10 +23,12 @@ struct SDL_Surface;
 namespace hp {
 
 class Rasterizer;
+class TtfTextRenderer;
 
 class HeadlessPlatform final : public Platform {
  public:
-  explicit HeadlessPlatform(int window_w = 1280, int window_h = 720);
+  explicit HeadlessPlatform(int window_w = 1280, int window_h = 720,
+                            const std::filesystem::path& data_dir = {});
   ~HeadlessPlatform() override;
   HeadlessPlatform(const HeadlessPlatform&) = delete;
   HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
@@ -47,6 +52,7 @@ class HeadlessPlatform final : public Platform {
 
   AudioOut& audio_out() override { return audio_; }
   SystemIO& system() override { return system_; }
+  TextRenderer* text_renderer() override;
 
  private:
   bool frame_pending() const { return shown_ && !(screen_done_ && window_done_); }
@@ -68,6 +74,7 @@ class HeadlessPlatform final : public Platform {
 
   SilentAudioOut audio_;
   NullSystemIO system_;
+  std::unique_ptr<TtfTextRenderer> text_;
 };
 
 }  // namespace hp

@@ -11,6 +11,7 @@
 #include "platform/sdl/rasterizer.h"
 #include "platform/sdl/sdl_audio_out.h"
 #include "platform/sdl/sdl_system_io.h"
+#include "platform/sdl/ttf_text_renderer.h"
 #include "runtime/world.h"
 
 namespace hp {
@@ -109,6 +110,7 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
   IMG_Init(IMG_INIT_PNG);
   rasterizer_ = std::make_unique<Rasterizer>(renderer_);
   system_ = std::make_unique<SdlSystemIO>(renderer_, options.data_dir / "fonts" / "DejaVuSans.ttf");
+  text_ = std::make_unique<TtfTextRenderer>(options.data_dir / "fonts");
   if (auto mixer = SdlAudioOut::open(audio_error_)) {
     mixer_ = mixer.get();
     audio_ = std::move(mixer);
@@ -121,6 +123,7 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
 
 SdlPlatform::~SdlPlatform() {
   audio_.reset();
+  text_.reset();
   system_.reset();
   rasterizer_.reset();
   if (picture_) SDL_DestroyTexture(picture_);
@@ -134,6 +137,10 @@ const char* SdlPlatform::renderer_name() const {
   SDL_RendererInfo info;
   if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "none";
   return info.name;
+}
+
+TextRenderer* SdlPlatform::text_renderer() {
+  return text_.get();
 }
 
 SystemIO& SdlPlatform::system() {

@@ -31,11 +31,12 @@ class World;
 class Rasterizer;
 class SdlAudioOut;
 class SdlSystemIO;
+class TtfTextRenderer;
 
 struct SdlOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
-  std::filesystem::path data_dir;  // for fonts/DejaVuSans.ttf
+  std::filesystem::path data_dir;  // for its fonts/
   std::string title = "Hue Pals";
 };
 
@@ -73,6 +74,7 @@ class SdlPlatform final : public Platform {
 
   AudioOut& audio_out() override { return *audio_; }
   SystemIO& system() override;
+  TextRenderer* text_renderer() override;
 
  private:
   // Who holds a touch point, and whether the game saw it go down (a message box takes the
@@ -98,6 +100,7 @@ class SdlPlatform final : public Platform {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Rasterizer> rasterizer_;
   std::unique_ptr<SdlSystemIO> system_;
+  std::unique_ptr<TtfTextRenderer> text_;
   std::unique_ptr<AudioOut> audio_;
   SdlAudioOut* mixer_ = nullptr;  // audio_ when it is audible
   std::string audio_error_;
