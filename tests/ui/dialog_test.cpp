@@ -1,0 +1,166 @@
+// The dialogs as a parent meets them: what closes each one, and what their buttons do.
+#include <gtest/gtest.h>
+
+#include "core/screen_flow.h"
+#include "services/app_services.h"
+#include "tests/support/scenario.h"
+#include "ui/dlg.h"
+#include "ui/dlg_btn.h"
+
+namespace hp::test {
+namespace {
+
+enum class Way { back_key, outside, close_button, panel };
+
+struct CloseCase {
+  const char* name;
+  Way way;
+  bool closes;
+};
+
+class DialogClosing : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(DialogClosing, EachWayClosesTheDialogsThatAllowIt) {
+  const CloseCase c = GetParam();
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_menu"));
+  Game& g = s.game();
+  dlg* d = open_dialog(g, c.name);
+  s.step(2);
+  ASSERT_EQ(s.trace_of("dialog").size(), 1u);
+  switch (c.way) {
+    case Way::back_key:
+      g.input().queue_key(Key::Back, true);
+      s.step();
+      break;
+    case Way::outside:
+      s.tap(20, 20);
+      break;
+    case Way::close_button: {
+      Entity* x = g.resolve(d->ist);
+      ASSERT_NE(x, nullptr) << c.name;
+      s.tap(x->x, x->y);
+      s.step(10);
+      break;
+    }
+    case Way::panel:
+      s.tap(300, 300);
+      break;  // on the frame, between its elements
+  }
+  s.step(2);
+  EXPECT_EQ(g.exists<dlg>(), !c.closes) << c.name;
+  EXPECT_EQ(g.exists<dlg_btn>(), !c.closes) << c.name;
+  EXPECT_FALSE(g.quitting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DialogClosing,
+    ::testing::Values(
+        CloseCase{"no_inet", Way::back_key, true}, CloseCase{"exit", Way::back_key, true},
+        CloseCase{"rate_us", Way::back_key, true}, CloseCase{"start_lang", Way::back_key, false},
+        CloseCase{"no_inet", Way::outside, true}, CloseCase{"exit", Way::outside, true},
+        CloseCase{"rate_us", Way::outside, true}, CloseCase{"start_lang", Way::outside, false},
+        CloseCase{"exit", Way::close_button, true}, CloseCase{"rate_us", Way::close_button, true},
+        CloseCase{"exit", Way::panel, false}, CloseCase{"start_lang", Way::panel, false}));
+
+dlg_btn* button_with(Game& g, DialogAction a) {
+  for (dlg_btn* b : g.all<dlg_btn>())
+    if (b->use == a) return b;
+  return nullptr;
+}
+
+TEST(Dialog, TheExitButtonEndsTheGame) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_menu"));
+  open_dialog(s.game(), "exit");
+  s.step(2);
+  dlg_btn* ok = button_with(s.game(), DialogAction::yes_exit);
+  ASSERT_NE(ok, nullptr);
+  s.tap(ok->x, ok->y);
+  s.step(10);
+  EXPECT_TRUE(s.game().quitting());
+}
+
+TEST(Dialog, BothRatingActionsOpenTheirAddressAndRecordRateAtOnce) {
+  for (DialogAction a : {DialogAction::rate_app, DialogAction::send_feedback}) {
+    Scenario s;
+    ASSERT_TRUE(s.launch_on("rm_menu"));
+    open_dialog(s.game(), "rate_us");
+    s.step(2);
+    dlg_btn* b = button_with(s.game(), a);
+    ASSERT_NE(b, nullptr);
+    s.tap(b->x, b->y);
+    s.step(10);
+    EXPECT_FALSE(s.game().exists<dlg>());
+    const auto urls = s.trace_of("url");
+    ASSERT_EQ(urls.size(), 1u);
+    const std::string url = urls[0]["url"];
+    EXPECT_EQ(url, s.game().settings().get_string(
+                       a == DialogAction::rate_app ? "store_url_android" : "support_mail_android"));
+    EXPECT_EQ((*s.read_json("setting.json"))["rate"], 1);
+  }
+}
+
+TEST(Dialog, RetryWithoutNetworkToastsAtMostEveryThreeSeconds) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_langSel"));
+  s.game().device().set_network(false);
+  open_dialog(s.game(), "start_lang");
+  s.step(2);
+  dlg_btn* retry = button_with(s.game(), DialogAction::retry_download);
+  ASSERT_NE(retry, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    s.tap(retry->x, retry->y);
+    s.step(10);
+  }
+  EXPECT_EQ(s.trace_of("toast").size(), 1u);
+  s.step(90);
+  s.tap(retry->x, retry->y);
+  s.step(10);
+  EXPECT_EQ(s.trace_of("toast").size(), 2u);
+  EXPECT_TRUE(s.game().exists<dlg>()) << "the dialog stays";
+}
+
+TEST(Dialog, StartingEnglishGoesToTheMenuWithEnglishSaved) {
+  Scenario s;
+  s.write_file("setting.json", R"({"lang":"XX"})");
+  ASSERT_TRUE(s.launch());
+  ASSERT_TRUE(s.step_until_room("rm_langSel", 60));
+  open_dialog(s.game(), "start_lang");
+  s.step(2);
+  dlg_btn* en = button_with(s.game(), DialogAction::start_default_lang);
+  ASSERT_NE(en, nullptr);
+  s.tap(en->x, en->y);
+  ASSERT_TRUE(s.step_until_room("rm_menu", 30));
+  EXPECT_EQ((*s.read_json("setting.json"))["lang"], "en");
+}
+
+TEST(Dialog, TheTextsFollowTheLanguageChosenOnTheLanguageScreenButStartLangStaysEnglish) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_langSel"));
+  Game& g = s.game();
+  app_services* app = g.first<app_services>();
+  ASSERT_NE(app, nullptr);
+  const int made_at_start = app->text_sets_made;
+  EXPECT_EQ(made_at_start, 1) << "made once at start-up";
+  const std::string no_inet_en = ums_get_loc_text(app->loc, "no_internet");
+  s.step(100);
+  EXPECT_EQ(app->text_sets_made, made_at_start) << "never per frame";
+  g.g.current_mod = "de";  // as the language screen does
+  room_goto_ext(g, rm_menu, kFade, true);
+  s.step();
+  ASSERT_EQ(s.room(), "rm_free_res");
+  EXPECT_EQ(app->text_sets_made, made_at_start + 1) << "remade at rm_free_res";
+  s.step();
+  ASSERT_EQ(s.room(), "rm_menu");
+  EXPECT_EQ(app->text_sets_made, made_at_start + 2) << "and again at rm_menu";
+  EXPECT_NE(ums_get_loc_text(app->loc, "no_internet"), no_inet_en);
+  EXPECT_EQ(ums_get_loc_text(app->loc, "no_internet"), "Hoppla! Keine Internetverbindung.");
+  for (int slot : {7, 8, 14, 17, 18, 19, 20})
+    EXPECT_TRUE(g.images().exists(g.g.spr_text[slot])) << "slot " << slot;
+  s.step(60);
+  EXPECT_EQ(app->text_sets_made, made_at_start + 2);
+}
+
+}  // namespace
+}  // namespace hp::test
