@@ -5,6 +5,7 @@
 #include "input/screen_locker.h"
 #include "runtime/color.h"
 #include "ui/btn_close.h"
+#include "ui/dialog_layout.h"
 #include "ui/dialog_table.h"
 #include "ui/dlg_btn.h"
 #include "ui/dlg_pic.h"
@@ -58,6 +59,15 @@ void dlg::on_user(int n) {
   if (n == 1) build();
 }
 
+void dlg::on_step() {
+  dialog_layout_keys(game<Game>());
+}
+
+void dlg::on_draw() {
+  draw_self();
+  draw_layout_guides(game<Game>());
+}
+
 void dlg::on_back_key() {
   if (track_back_key) user_event(0);
 }
@@ -88,17 +98,21 @@ void dlg::build() {
   for (const DialogElement& el : rows) {
     switch (el.kind) {
       case DialogElement::Kind::picture: {
-        const auto pos = dialog_pic_pos(el.ind);
+        const auto pos = dialog_pos(g, DialogTable::pic, el.ind);
         auto* p = create_entity<dlg_pic>(g, pos->x, pos->y + el.dy);
         p->ind = el.ind;
+        p->layout.ind = el.ind;
+        p->layout.dy = el.dy;
         p->sprite_index = loadSprite(g, el.file, el.cache);
         p->image_xscale = p->image_yscale = el.scale;
         break;
       }
       case DialogElement::Kind::text: {
-        const auto pos = dialog_text_pos(el.ind);
+        const auto pos = dialog_pos(g, DialogTable::text, el.ind);
         auto* t = create_entity<dlg_text>(g, pos->x, pos->y + el.dy);
         t->ind = el.ind;
+        t->layout.ind = el.ind;
+        t->layout.dy = el.dy;
         t->spr_text = slot(el.slot);
         t->mask_index = t->spr_text;
         t->col = rgb_to_blend(kDialogBlue);
@@ -106,9 +120,11 @@ void dlg::build() {
         break;
       }
       case DialogElement::Kind::button: {
-        const auto pos = dialog_btn_pos(el.ind);
+        const auto pos = dialog_pos(g, DialogTable::btn, el.ind);
         auto* b = create_entity<dlg_btn>(g, pos->x, pos->y + el.dy);
         b->ind = el.ind;
+        b->layout.ind = el.ind;
+        b->layout.dy = el.dy;
         if (!el.file.empty()) b->sprite_index = loadSprite(g, el.file, el.cache);
         b->spr = slot(el.slot);
         b->use = el.action;

@@ -16,6 +16,8 @@ class dlg : public mtObj {
   void on_timer(int n) override;
   void on_user(int n) override;
   void on_back_key() override;
+  void on_step() override;
+  void on_draw() override;
   void describe(nlohmann::json& fields) const override;
 
   std::string name;

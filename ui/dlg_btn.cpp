@@ -12,12 +12,22 @@ void dlg_btn::on_create() {
   sprite_index = world().images().sprite("spr_dlg_btn");
 }
 
+void dlg_btn::on_press() {
+  // In layout mode a press drags the button and runs no action.
+  if (!layout.press(*this)) btn::on_press();
+}
+
+void dlg_btn::on_step() {
+  btn::on_step();
+  layout.follow(*this, game<Game>());
+}
+
 void dlg_btn::on_user(int n) {
-  if (n == 15 && use != DialogAction::none) run_dialog_action(game<Game>(), use);
+  if (n == 15 && use != DialogAction::none && !layout.active) run_dialog_action(game<Game>(), use);
 }
 
 void dlg_btn::on_draw() {
-  draw_self();
+  draw_self();  // tinted green in layout mode
   if (world().images().exists(spr))
     world().draw().sprite(spr, 0, x, y, 1, 1, 0, rgb_to_blend(kDialogBlue), image_alpha);
 }

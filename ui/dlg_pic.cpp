@@ -3,11 +3,12 @@
 namespace hp {
 
 void dlg_pic::on_create() {
-  Entity::on_create();
+  mtObj::on_create();
   depth = -103;
 }
 
 void dlg_pic::describe(nlohmann::json& f) const {
+  mtObj::describe(f);
   f["ind"] = ind;
   f["image"] = field_image(sprite_index);
 }

@@ -164,3 +164,69 @@ TEST(Dialog, TheTextsFollowTheLanguageChosenOnTheLanguageScreenButStartLangStays
 
 }  // namespace
 }  // namespace hp::test
+
+namespace hp::test {
+namespace {
+
+TEST(DialogLayoutTool, TabDragsElementsWithSnappingAndHomeWritesTheLayoutLaterDevRunsUse) {
+  Scenario s;
+  s.write_file("setting.json", R"({"lang":"en","run":1})");
+  Options o = s.options();
+  o.dev = true;
+  o.launch = "rm_menu";
+  ASSERT_TRUE(s.launch(o));
+  ASSERT_TRUE(s.step_until_room("rm_menu", 60));
+  Game& g = s.game();
+  open_dialog(g, "rate_us");
+  s.step(2);
+  Input& in = g.input();
+  in.queue_key(Key::Tab, true);
+  s.step();
+  in.queue_key(Key::Tab, false);
+  dlg_btn* rate = button_with(g, DialogAction::rate_app);
+  dlg_btn* feedback = button_with(g, DialogAction::send_feedback);
+  ASSERT_NE(rate, nullptr);
+  ASSERT_TRUE(rate->layout.active);
+  // Drag the rate button down 40 and right to within 10 of the other button's x: it snaps.
+  in.queue_touch(0, Input::Phase::Down, rate->x, rate->y);
+  s.step();
+  in.queue_touch(0, Input::Phase::Move, feedback->x - 6, rate->y + 40);
+  s.step();
+  EXPECT_DOUBLE_EQ(rate->x, feedback->x);
+  EXPECT_DOUBLE_EQ(rate->y, 370.5 + 40);
+  in.queue_touch(0, Input::Phase::Up, feedback->x - 6, rate->y);
+  s.step(12);
+  EXPECT_TRUE(s.trace_of("url").empty()) << "no action in layout mode";
+  in.queue_key(Key::Home, true);
+  s.step();
+  const auto layout = s.read_json("dev/dialog_layout.json");
+  ASSERT_TRUE(layout);
+  EXPECT_EQ((*layout)["btn"]["0"], nlohmann::json::array({621, 410.5}));
+
+  // A new dialog of a later --dev run stands where the file says.
+  s.end();
+  ASSERT_TRUE(s.launch(o));
+  ASSERT_TRUE(s.step_until_room("rm_menu", 60));
+  open_dialog(s.game(), "rate_us");
+  s.step(2);
+  dlg_btn* moved = button_with(s.game(), DialogAction::rate_app);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_DOUBLE_EQ(moved->x, 621);
+  EXPECT_DOUBLE_EQ(moved->y, 410.5);
+}
+
+TEST(DialogLayoutTool, WithoutDevTheKeysDoNothing) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_menu"));
+  open_dialog(s.game(), "exit");
+  s.step(2);
+  s.game().input().queue_key(Key::Tab, true);
+  s.step();
+  s.game().input().queue_key(Key::Home, true);
+  s.step();
+  EXPECT_FALSE(button_with(s.game(), DialogAction::yes_exit)->layout.active);
+  EXPECT_FALSE(s.read_json("dev/dialog_layout.json"));
+}
+
+}  // namespace
+}  // namespace hp::test
