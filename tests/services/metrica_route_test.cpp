@@ -124,5 +124,41 @@ TEST(MetricaRoute, TheHeartbeatEveryTenSecondsNamesTheScreenTheIntermediateOneTo
   EXPECT_EQ(beats[2] - beats[1], 300);
 }
 
+TEST(MetricaRoute, ADamagedRecordOfScreensStartsEmpty) {
+  for (const char* damaged : {"{\"rooms\":", "[1,2]", "{\"rooms\":7}", "\x01"}) {
+    Scenario s;
+    s.write_file("setting.json", R"({"lang":"en","run":1})");
+    s.write_file("misc/discovered_rooms.map", damaged);
+    ASSERT_TRUE(s.launch());
+    ASSERT_TRUE(s.step_until_room("rm_menu", 60)) << damaged;
+    s.step(2);
+    EXPECT_EQ(count(events(s), "discovered {\"rm_menu\":\"\"}"), 1u) << damaged;
+    const auto record = s.read_json("misc/discovered_rooms.map");
+    ASSERT_TRUE(record) << damaged;
+    EXPECT_EQ((*record)["rooms"]["rm_menu"], 1);
+    EXPECT_EQ((*record)["file_name"], "misc/discovered_rooms.map");
+  }
+}
+
+TEST(MetricaRoute, ShorterBannerShowingsAddUpToFullMinutes) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_menu"));
+  metrica_controller* m = s.game().first<metrica_controller>();
+  ASSERT_NE(m, nullptr);
+  m->before_banner();
+  m->show_banner();
+  s.step(1200);  // 40 seconds
+  m->after_banner();
+  s.step(100);
+  m->show_banner();
+  s.step(599);
+  EXPECT_EQ(m->banner_minute, 0);
+  s.step();  // the 60th second
+  EXPECT_EQ(m->banner_minute, 1);
+  EXPECT_EQ(m->time_banner, 0);
+  EXPECT_EQ(count(events(s), "ads_counter {\"banner_show_time\":\"1\"}"), 1u);
+  EXPECT_EQ(count(events(s), "ads_counter {\"show_banner\":\"1\"}"), 2u);
+}
+
 }  // namespace
 }  // namespace hp::test
