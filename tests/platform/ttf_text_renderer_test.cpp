@@ -112,9 +112,11 @@ TEST_F(TextRendererTest, LineFeedsStartNewLines) {
   const Pixels three = draw("Ok\n\nOk");
   EXPECT_EQ(line_texts().size(), 3u);
   EXPECT_NEAR(three.h, 3 * one.h, 3);
-  // Left to right lines start at the left.
+  // Every line is centred in the picture.
   ASSERT_TRUE(text_.prepare("Ok\nRate us", 32, 6, 0));
-  EXPECT_EQ(text_.layout()[0][0].x, 0);
+  const auto lines = text_.layout();
+  EXPECT_EQ(lines[0][0].x, (text_.width() - lines[0][0].width) / 2);
+  EXPECT_EQ(lines[1][0].x, 0) << "the wider line fills the picture";
 }
 
 TEST_F(TextRendererTest, WrappedLinesStayWithinTheWidthAndLoseNothing) {
@@ -243,7 +245,7 @@ TEST_F(TextRendererTest, ArabicRunsRightToLeft) {
   }
   EXPECT_GT(tallest_x, p.w / 2);
 
-  // A right-to-left paragraph places its runs from the right and aligns its lines right.
+  // A right-to-left paragraph places its runs from the right; its lines are centred too.
   draw("مرحبا Hue Pals\nمرحبا بكم في اللعبة");
   const auto layout = text_.layout();
   ASSERT_EQ(layout.size(), 2u);
@@ -253,7 +255,8 @@ TEST_F(TextRendererTest, ArabicRunsRightToLeft) {
   EXPECT_TRUE(layout[0][1].rtl);
   EXPECT_EQ(layout[0][1].font, "NotoSansArabic-Regular.ttf");
   const int first_width = layout[0][0].width + layout[0][1].width;
-  EXPECT_EQ(layout[0][0].x, text_.width() - first_width);
+  EXPECT_EQ(layout[0][0].x, (text_.width() - first_width) / 2);
+  EXPECT_EQ(layout[0][1].x, layout[0][0].x + layout[0][0].width) << "Latin left of Arabic";
   EXPECT_EQ(layout[1][0].x, 0);  // the wider line fills the image
 }
 
