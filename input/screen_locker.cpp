@@ -19,6 +19,14 @@ void screen_locker::on_create() {
   ev = 0;
 }
 
+screen_locker* screen_locker::create_for(Game& game, Entity& owner, double ev, double depth) {
+  auto* locker = game.create_at_depth<screen_locker>(0, 0, -1);
+  locker->obj = owner.ref();
+  locker->ev = ev;
+  locker->depth = depth;
+  return locker;
+}
+
 void screen_locker::on_press() {
   if (Entity* target = world().resolve(obj)) target->user_event(static_cast<int>(ev));
 }

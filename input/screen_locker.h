@@ -15,6 +15,9 @@ class screen_locker : public mtObj {
   bool point_on(double px, double py, bool exact) const override;
   void describe(nlohmann::json& fields) const override;
 
+  // A locker just under `owner` (at `depth`) that performs its user event `ev` on a press.
+  static screen_locker* create_for(Game& game, Entity& owner, double ev, double depth);
+
   EntityRef obj;  // the entity to notify; none by default
   double ev = 0;  // the user event to perform on it
   double area_w = 0, area_h = 0;

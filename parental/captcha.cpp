@@ -35,20 +35,8 @@ void captcha::on_create() {
   depth = -100;
   alarm[1] = 1;
 
-  auto* scr = create_entity<screen_locker>(g, 0, 0);
-  scr->obj = ref();
-  scr->ev = 1;
-  scr->depth = -99;
-  locker = scr->ref();
-
-  const Image* frame = g.images().get(sprite_index);
-  const double half_w = frame ? frame->width / 2.0 : 0, half_h = frame ? frame->height / 2.0 : 0;
-  auto* close_btn = create_entity<btn_close>(g, x + half_w - 5, y - half_h + 10);
-  close_btn->sprite_index = g.images().sprite("spr_btn_close");
-  close_btn->obj = ref();
-  close_btn->ev = 1;
-  close_btn->depth = -101;
-  close_button = close_btn->ref();
+  locker = screen_locker::create_for(g, *this, 1, -99)->ref();
+  close_button = btn_close::create_for(g, *this, 1, 5, 10)->ref();
 
   Random& rnd = g.random();
   num1 = static_cast<double>(rnd.irandom_range(0, 10));

@@ -29,21 +29,9 @@ void dlg::on_create() {
   depth = -100;
   track_back_key = true;
 
-  auto* locker = create_entity<screen_locker>(g, 0, 0);
-  locker->obj = ref();
-  locker->ev = 0;
-  locker->depth = -99;
-  scr = locker->ref();
+  scr = screen_locker::create_for(g, *this, 0, -99)->ref();
   toast = true;
-
-  const Image* frame = g.images().get(sprite_index);
-  const double half_w = frame ? frame->width / 2.0 : 0, half_h = frame ? frame->height / 2.0 : 0;
-  auto* close_btn = create_entity<btn_close>(g, x + half_w - 10, y - half_h + 20);
-  close_btn->sprite_index = g.images().sprite("spr_btn_close");
-  close_btn->obj = ref();
-  close_btn->ev = 0;
-  close_btn->depth = -101;
-  ist = close_btn->ref();
+  ist = btn_close::create_for(g, *this, 0, 10, 20)->ref();
 
   name = "";
   alarm[1] = 1;
