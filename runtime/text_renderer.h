@@ -20,6 +20,10 @@ class TextRenderer {
   virtual int height() const = 0;
   // Draws the prepared text into `rgba` (width() * height() * 4 bytes), white on transparent.
   virtual bool render(std::span<uint8_t> rgba) = 0;
+  // The family later texts of Latin, Cyrillic and Greek letters are set in ("Roboto" on
+  // Android), by its file "<family>-Regular.ttf" (and "-Bold.ttf") among the fonts; where the
+  // family has no file the renderer keeps its own.
+  virtual void set_font_family(const std::string& family) { (void)family; }
 };
 
 }  // namespace hp

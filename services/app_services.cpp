@@ -21,6 +21,8 @@ void app_services::on_create() {
   persistent = true;
   Game& g = game<Game>();
   g.g.allowed_metrica_folders.clear();
+  if (g.device().platform() == PlatformType::Android)
+    if (TextRenderer* text = g.platform().text_renderer()) text->set_font_family("Roboto");
   if (auto problem = loc.load(g.data_dir())) sd(g, *problem);
   ums_loc_table_init(loc, g.g.current_mod);
   make_spr_text(g, loc);

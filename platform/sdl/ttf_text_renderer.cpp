@@ -309,9 +309,15 @@ TTF_Font* TtfTextRenderer::open(const std::string& file, int px) {
 
 // The face's font at the weight, else its regular weight, else the Latin font.
 TTF_Font* TtfTextRenderer::font_of(int face, bool bold, int px, std::string* file) {
-  const char* candidates[] = {kFaceFiles[face][bold ? 1 : 0], kFaceFiles[face][0],
-                              kFaceFiles[kLatin][bold ? 1 : 0], kFaceFiles[kLatin][0]};
-  for (const char* name : candidates) {
+  std::vector<std::string> candidates;
+  if (face == kLatin && !latin_regular_.empty()) {
+    if (bold) candidates.push_back(latin_bold_);
+    candidates.push_back(latin_regular_);
+  }
+  for (const char* name : {kFaceFiles[face][bold ? 1 : 0], kFaceFiles[face][0],
+                           kFaceFiles[kLatin][bold ? 1 : 0], kFaceFiles[kLatin][0]})
+    candidates.emplace_back(name);
+  for (const std::string& name : candidates) {
     if (TTF_Font* font = open(name, px)) {
       if (file) *file = name;
       return font;
@@ -610,5 +616,12 @@ std::vector<std::vector<TtfTextRenderer::RunInfo>> TtfTextRenderer::layout() con
 }
 
 int TtfTextRenderer::line_offset(const Line& line) const { return (width_ - line.width) / 2; }
+
+void TtfTextRenderer::set_font_family(const std::string& family) {
+  // Only a plain family name picks a file: never a path.
+  const bool plain = !family.empty() && family.find_first_of("/\\.") == std::string::npos;
+  latin_regular_ = plain ? family + "-Regular.ttf" : "";
+  latin_bold_ = plain ? family + "-Bold.ttf" : "";
+}
 
 }  // namespace hp

@@ -110,7 +110,10 @@ class TtfTextRenderer final : public TextRenderer {
 
   std::vector<Line> lines_;
   std::vector<uint8_t> pixels_;
+  void set_font_family(const std::string& family) override;
+
   int width_ = 0, height_ = 0;
+  std::string latin_regular_, latin_bold_;  // a family asked for, tried before Noto Sans
   // Where a line starts in the picture: lines are centred, as every interface text the game
   // shows stands centred in its dialog, button or link.
   int line_offset(const Line& line) const;

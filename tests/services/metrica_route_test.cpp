@@ -2,8 +2,11 @@
 // allows every event.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include "core/screen_flow.h"
 #include "services/metrica_controller.h"
+
 #include "tests/support/scenario.h"
 
 namespace hp::test {
@@ -158,6 +161,50 @@ TEST(MetricaRoute, ShorterBannerShowingsAddUpToFullMinutes) {
   EXPECT_EQ(m->time_banner, 0);
   EXPECT_EQ(count(events(s), "ads_counter {\"banner_show_time\":\"1\"}"), 1u);
   EXPECT_EQ(count(events(s), "ads_counter {\"show_banner\":\"1\"}"), 2u);
+}
+
+}  // namespace
+}  // namespace hp::test
+
+namespace hp::test {
+namespace {
+
+TEST(EnableMetricaValue, WhatRemoteConfigurationSaysDecidesWhatIsSent) {
+  struct Case {
+    nlohmann::json value;
+    bool error_line;
+    bool other_sent, funnel_sent;
+  };
+  for (const Case& c : {Case{nlohmann::json::array({"other", "ads_counter"}), false, true, false},
+                        Case{"not json at all", true, false, false},
+                        Case{nlohmann::json::object({{"other", 1}}), true, false, false}}) {
+    Scenario s;
+    s.write_file("setting.json", R"({"lang":"en","run":1})");
+    const auto remote = s.save_dir().parent_path() / "remote.json";
+    std::filesystem::create_directories(remote.parent_path());
+    // A text member holds the JSON text, as remote configuration hands values over.
+    std::ofstream(remote) << nlohmann::json{
+        {"enable_metrica",
+         c.value.is_string()
+             ? c.value.get<std::string>()
+             : c.value.dump()}}.dump();
+    Options o = s.options();
+    o.config = s.write_config({{"remote_config_source", remote.string()}});
+    ASSERT_TRUE(s.launch(o));
+    ASSERT_TRUE(s.step_until_room("rm_menu", 60));
+    s.step(2);
+    EXPECT_EQ(
+        !s.debug_frames("Error parsing 'enable_metrica' json. Defaulting to empty array.").empty(),
+        c.error_line)
+        << c.value.dump();
+    bool other = false, funnel = false;
+    for (const auto& a : s.trace_of("analytics")) {
+      other |= a["name"] == "other";
+      funnel |= a["name"] == "funnel";
+    }
+    EXPECT_EQ(other, c.other_sent) << c.value.dump();
+    EXPECT_EQ(funnel, c.funnel_sent) << c.value.dump();
+  }
 }
 
 }  // namespace
