@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/routines.h"
 #include "runtime/datetime.h"
+#include "runtime/json_text.h"
 #include "runtime/number.h"
 
 namespace hp {
@@ -39,7 +40,7 @@ void fill_defaults(json& map, const json& defaults) {
 std::optional<json> load_map(Game& game, const char* file, const json& defaults) {
   const std::optional<std::string> text = game.storage().read(file);
   if (!text) return std::nullopt;
-  json map = json::parse(*text, nullptr, false);
+  json map = parse_json(*text);
   if (!map.is_object()) {
     game.debug_line(std::string(file) + " is damaged; it starts again from its defaults");
     return std::nullopt;
@@ -124,14 +125,20 @@ std::optional<json> load_struct(Game& game, const std::string& path) {
   if (!game.storage().exists(path)) return std::nullopt;
   const std::optional<std::string> line = game.storage().read_first_line(path);
   if (!line) return std::nullopt;
-  try {
-    return json::parse(*line);
-  } catch (const json::exception& e) {
-    sd(game, "Error load struct");
-    sd(game, "left default struct");
-    sd(game, e.what());
-    return std::nullopt;
+  std::string error;
+  if (json_too_deep(*line)) {
+    error = "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels";
+  } else {
+    try {
+      return json::parse(*line);
+    } catch (const json::exception& e) {
+      error = e.what();
+    }
   }
+  sd(game, "Error load struct");
+  sd(game, "left default struct");
+  sd(game, error);
+  return std::nullopt;
 }
 
 }  // namespace hp

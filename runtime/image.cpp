@@ -39,6 +39,35 @@ void compute_bbox(Image& img) {
   img.bbox_bottom = b;
 }
 
+// The same from the loaded picture's own alpha bytes (a strip of frames side by side, `stride`
+// pixels a row): one pass over plain bytes, which matters for large pictures.
+void compute_bbox(Image& img, const std::vector<uint8_t>& alpha, int stride) {
+  if (alpha.size() != static_cast<size_t>(stride) * img.height || img.width <= 0) {
+    compute_bbox(img);
+    return;
+  }
+  int l = img.width, t = img.height, r = -1, b = -1;
+  for (int y = 0; y < img.height; ++y) {
+    const uint8_t* row = alpha.data() + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < stride; ++x) {
+      if (row[x] == 0) continue;
+      const int fx = x % img.width;  // the same pixel of every frame
+      l = std::min(l, fx);
+      r = std::max(r, fx);
+      t = std::min(t, y);
+      b = std::max(b, y);
+    }
+  }
+  if (r < 0) {
+    compute_bbox(img);  // nothing opaque: the whole picture
+    return;
+  }
+  img.bbox_left = l;
+  img.bbox_top = t;
+  img.bbox_right = r;
+  img.bbox_bottom = b;
+}
+
 }  // namespace
 
 ImageStore::~ImageStore() {
@@ -96,7 +125,7 @@ ImageId ImageStore::sprite(const std::string& name) {
     }
     img.frames.push_back(std::move(f));
   }
-  compute_bbox(img);
+  compute_bbox(img, loaded->alpha, loaded->width);
   const ImageId id = insert(std::move(img));
   sprites_[name] = id;
   return id;
@@ -109,10 +138,19 @@ ImageId ImageStore::load_file(const std::string& rel_path) {
   if (rel_path.empty() || rel.is_absolute()) return kNoImage;
   for (const auto& part : rel)
     if (part == "..") return kNoImage;
-  auto loaded = platform_->load_image(data_dir_ / rel);
+  return load_picture(data_dir_ / rel, rel_path);
+}
+
+ImageId ImageStore::load_path(const std::filesystem::path& file) {
+  if (!platform_ || file.empty()) return kNoImage;
+  return load_picture(file, file.string());
+}
+
+ImageId ImageStore::load_picture(const std::filesystem::path& file, const std::string& name) {
+  auto loaded = platform_->load_image(file);
   if (!loaded) return kNoImage;
   Image img;
-  img.name = rel_path;
+  img.name = name;
   img.width = loaded->width;
   img.height = loaded->height;
   ImageFrame f;
@@ -121,7 +159,7 @@ ImageId ImageStore::load_file(const std::string& rel_path) {
   f.tex_h = loaded->height;
   f.alpha.assign(loaded->alpha.begin(), loaded->alpha.end());
   img.frames.push_back(std::move(f));
-  compute_bbox(img);
+  compute_bbox(img, loaded->alpha, loaded->width);
   return insert(std::move(img));
 }
 

@@ -60,6 +60,9 @@ class ImageStore {
   ImageId sprite(const std::string& name);
   // Loads a picture file of the data (one frame, origin at its top-left). kNoImage on failure.
   ImageId load_file(const std::string& rel_path);
+  // Loads a picture file by its own path (absolute, or relative to the working directory), for
+  // content the game reads from outside its data. kNoImage on failure.
+  ImageId load_path(const std::filesystem::path& file);
   // Wraps a backend texture (a capture or a target) as an image.
   ImageId adopt(TextureId texture, const std::string& name);
   ImageId from_pixels(int w, int h, std::span<const uint8_t> rgba, const std::string& name);
@@ -79,6 +82,7 @@ class ImageStore {
 
  private:
   ImageId insert(Image img);
+  ImageId load_picture(const std::filesystem::path& file, const std::string& name);
   Platform* platform_;
   std::filesystem::path data_dir_;
   std::unordered_map<ImageId, Image> images_;

@@ -1,4 +1,5 @@
 #include "runtime/settings.h"
+#include "runtime/json_text.h"
 
 #include <fstream>
 #include <sstream>
@@ -9,9 +10,9 @@ namespace {
 using Values = std::map<std::string, nlohmann::json>;
 
 bool parse_object(const std::string& text, nlohmann::json& out, std::string& error) {
-  out = nlohmann::json::parse(text, nullptr, false);
+  out = parse_json(text);
   if (out.is_discarded()) {
-    error = "not valid JSON";
+    error = "not valid JSON (or nested deeper than " + std::to_string(kJsonMaxDepth) + " levels)";
     return false;
   }
   if (!out.is_object()) {

@@ -126,10 +126,11 @@ void World::free_dead() {
       kept.push_back(e);
       continue;
     }
-    Slot& slot = slots_[e->ref_.index];
+    const uint32_t index = e->ref_.index;  // the entity is gone after the reset
+    Slot& slot = slots_[index];
     ++slot.generation;
     slot.entity.reset();
-    free_slots_.push_back(e->ref_.index);
+    free_slots_.push_back(index);
   }
   order_.swap(kept);
 }

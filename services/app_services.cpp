@@ -3,12 +3,13 @@
 #include "audio/sound.h"
 #include "core/routines.h"
 #include "language/spr_text_set.h"
+#include "runtime/json_text.h"
 #include "ui/dlg.h"
 
 namespace hp {
 
 std::optional<std::vector<std::string>> parse_enable_metrica(const std::string& text) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json j = parse_json(text);
   if (j.is_discarded() || !j.is_array()) return std::nullopt;
   std::vector<std::string> names;
   // Names are compared as texts; an entry that is no text can never match one.

@@ -8,6 +8,7 @@
 #include "core/routines.h"
 #include "input/mtObj.h"
 #include "runtime/color.h"
+#include "runtime/json_text.h"
 #include "runtime/number.h"
 #include "ui/dlg_btn.h"
 #include "ui/dlg_pic.h"
@@ -54,7 +55,7 @@ void for_each_element(Game& game, F&& f) {
 std::optional<DialogPoint> dialog_pos(Game& game, DialogTable table, int ind) {
   if (game.dev()) {
     if (auto text = game.storage().read(kDialogLayoutFile)) {
-      const nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+      const nlohmann::json j = parse_json(*text);
       const std::string key = std::to_string(ind);
       if (j.is_object() && j.contains(table_key(table)) && j[table_key(table)].is_object()) {
         const nlohmann::json& t = j[table_key(table)];
@@ -108,7 +109,7 @@ void dialog_layout_keys(Game& game) {
     in.clear_key_press(Key::Home);
     nlohmann::json j = nlohmann::json::object();
     if (auto text = game.storage().read(kDialogLayoutFile)) {
-      j = nlohmann::json::parse(*text, nullptr, false);
+      j = parse_json(*text);
       if (!j.is_object()) j = nlohmann::json::object();
     }
     for_each_element(game, [&](mtObj& e, LayoutHandle& h) {

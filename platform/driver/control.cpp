@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/json_text.h"
 #include "runtime/world.h"
 
 namespace hp {
@@ -143,7 +144,7 @@ Json Control::key(const std::string& args) {
 }
 
 Json Control::notify(const std::string& args) {
-  nlohmann::json value = nlohmann::json::parse(args, nullptr, false);
+  nlohmann::json value = parse_json(args);
   if (value.is_discarded()) return fail("notify wants a JSON value, not \"" + args + "\"");
   target_.world().post(std::move(value));
   return ok();

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/json_text.h"
 #include "runtime/number.h"
 #include "services/outside/http_post.h"
 
@@ -50,7 +51,7 @@ double value_of(const std::function<double()>& source) {
 
 // The id of a queue line, or empty when the line is damaged.
 std::string queued_id(const std::string& line) {
-  const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+  const nlohmann::json event = parse_json(line);
   if (!event.is_object()) return {};
   const auto id = event.find("id");
   if (id == event.end() || !id->is_string()) return {};

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "runtime/json_text.h"
 #include "services/outside/http_get.h"
 
 namespace hp {
@@ -79,7 +80,7 @@ DesktopRemoteConfig::Values DesktopRemoteConfig::parse_defaults(const std::strin
 
 std::optional<DesktopRemoteConfig::Values> DesktopRemoteConfig::parse_document(
     const std::string& text) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json doc = parse_json(text);
   if (!doc.is_object()) return std::nullopt;
   Values values;
   for (const auto& [key, value] : doc.items()) values[key] = text_of(value);

@@ -6,6 +6,7 @@
 
 #include "core/game.h"
 #include "core/saved_state.h"
+#include "runtime/json_text.h"
 #include "platform/headless/headless_platform.h"
 #include "runtime/storage.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -41,7 +42,8 @@ int saved_record(const uint8_t* data, size_t size) {
   game.set_debug_echo(false);
 
   const std::optional<json> record = load_struct(game, kDiscoveredRoomsFile);
-  const json line = json::parse(first_line(text), nullptr, false);
+  // A first line nested deeper than the game ever writes counts as damaged.
+  const json line = parse_json(first_line(text));
   expect(record.has_value() == !line.is_discarded(),
          "load_struct and the first line disagree on " + printable(text));
   if (!record) return 0;

@@ -80,13 +80,15 @@ TEST(Startup, LaterLaunchesCountUpAndAChosenLanguageOpensTheMenu) {
 TEST(Startup, DamagedSettingsGiveTheDefaultsAndAreRewrittenWhole) {
   for (const std::string& damaged :
        {std::string(R"({"rate":1,"mus)"), std::string("\x01\x02garbage"), std::string("[1,2,3]"),
-        std::string("")}) {
+        std::string(""),
+        // nested far deeper than the game ever writes
+        R"({"lang":"en","later":)" + std::string(20000, '[') + std::string(20000, ']') + "}"}) {
     Scenario s;
     s.write_file("setting.json", damaged);
     ASSERT_TRUE(s.launch());
     s.step(5);
     const auto setting = s.read_json("setting.json");
-    ASSERT_TRUE(setting) << "rewritten as valid JSON after: " << damaged;
+    ASSERT_TRUE(setting) << "rewritten as valid JSON after: " << damaged.substr(0, 40);
     EXPECT_EQ((*setting)["run"], 1);
     EXPECT_EQ((*setting)["lang"], "XX");
     EXPECT_EQ(setting->size(), 10u);
@@ -150,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(NotificationBeforeAndAfterTheLogoEnds, AndroidStart,
 TEST(Startup, ThePhoneLeavesSoonAfterRemoteConfigurationAnswers) {
   struct Case {
     const char* what;
-    bool file_source;        // the shipped file answers at once
-    int answer_after_armed;  // -1: no manual answer
+    bool file_source;            // the shipped file answers at once
+    int answer_after_armed;      // -1: no manual answer
     int64_t min_wait, max_wait;  // frames from the exit being armed to leaving the logo
   };
   for (const Case& c : {Case{"answered before", true, -1, 1, 2},
@@ -166,7 +168,8 @@ TEST(Startup, ThePhoneLeavesSoonAfterRemoteConfigurationAnswers) {
       s.step();
       const auto ends = s.debug_frames("start: create objects end");
       if (armed < 0 && !ends.empty()) armed = ends[0];
-      if (armed >= 0 && c.answer_after_armed >= 0 && s.game().frame() == armed + c.answer_after_armed - 1)
+      if (armed >= 0 && c.answer_after_armed >= 0 &&
+          s.game().frame() == armed + c.answer_after_armed - 1)
         s.session().world().post({{"id", "remote_config"}, {"fetch", 1}});
     }
     ASSERT_GE(armed, 0) << c.what;
