@@ -14,7 +14,7 @@ Affine Affine::placement(double x, double y, double degrees, double sx, double s
   const double rad = degrees * std::numbers::pi / 180.0;
   const double cs = std::cos(rad), sn = std::sin(rad);
   // y grows down, so counterclockwise on screen turns +x towards -y.
-  return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
+  return {cs * sx, -sn * sx, sn * sy, cs * sy, x, y};
 }
 
 Affine Affine::operator*(const Affine& o) const {
