@@ -26,8 +26,10 @@ void capBtn::on_draw() {
   Game& g = game<Game>();
   const Image* img = g.images().get(sprite_index);
   if (!img) return;
-  const double s = text_scale_box(g, img->width - 20, img->height - 20, ind);
-  draw_text_scaled(g, text_, x, y, ind, s * image_xscale, s * image_yscale, 0xFFFFFF, image_alpha);
+  // Measured once: its number never changes.
+  if (text_fit_ < 0) text_fit_ = text_scale_box(g, img->width - 20, img->height - 20, ind);
+  draw_text_scaled(g, text_, x, y, ind, text_fit_ * image_xscale, text_fit_ * image_yscale,
+                   0xFFFFFF, image_alpha);
 }
 
 void capBtn::on_destroy() {

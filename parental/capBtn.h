@@ -21,7 +21,8 @@ class capBtn : public btn {
   EntityRef question;
 
  private:
-  TextCache text_;  // its number, drawn in the default font
+  TextCache text_;        // its number, drawn in the default font
+  double text_fit_ = -1;  // its number's scale on the button; -1 until measured
 };
 
 }  // namespace hp

@@ -29,6 +29,7 @@ void captcha::on_create() {
   Game& g = game<Game>();
   track_back_key = true;
   sprite_index = loadSprite(g, "UI/spr_dlg_base.png", "spr_frame_captcha");
+  panel_ = loadSprite(g, "UI/spr_captcha_greybase.png", "spr_podklad");
   x = 512;
   y = 287.5;
   image_xscale = image_yscale = 1;
@@ -102,14 +103,15 @@ void captcha::close(bool passed) {
 void captcha::on_draw() {
   Game& g = game<Game>();
   draw_self();
-  const ImageId panel = loadSprite(g, "UI/spr_captcha_greybase.png", "spr_podklad");
   const double px = x + 15, py = y - 78.0 - 1.0 / 3.0;
-  g.draw().sprite(panel, 0, px, py, 0.7, 0.7);
+  g.draw().sprite(panel_, 0, px, py, 0.7, 0.7);
   const Image* frame = g.images().get(sprite_index);
   if (!frame) return;
-  const double s = text_scale_box(g, frame->width - 20, frame->height - 20, task_string);
-  draw_text_scaled(g, text_, px, py, task_string, s * image_xscale, s * image_yscale,
-                   rgb_to_blend(kDialogBlue), image_alpha);
+  // Measured once: laying the text out every frame would cost a shaping pass a frame.
+  if (text_fit_ < 0)
+    text_fit_ = text_scale_box(g, frame->width - 20, frame->height - 20, task_string);
+  draw_text_scaled(g, text_, px, py, task_string, text_fit_ * image_xscale,
+                   text_fit_ * image_yscale, rgb_to_blend(kDialogBlue), image_alpha);
 }
 
 void captcha::on_destroy() {

@@ -28,7 +28,9 @@ class captcha : public mtObj {
   EntityRef locker, close_button;
 
  private:
-  TextCache text_;  // the question, drawn in the default font
+  TextCache text_;            // the question, drawn in the default font
+  double text_fit_ = -1;      // the question's scale in the frame; -1 until measured
+  ImageId panel_ = kNoImage;  // the grey panel behind the question
   void remove_all();
   std::string caller_type() const;
   void close(bool passed);
