@@ -174,6 +174,10 @@ bool Session::make_game(ProductSettings settings, std::string& error) {
               "\" (rooms: " + room_names(*game_) + ")";
       return false;
     }
+    if (room == rm_gallery && !options_.dev) {
+      error = "--launch: rm_gallery is a development screen; add --dev";
+      return false;
+    }
     game_->launch_room = room;
   }
   connect_services();

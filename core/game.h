@@ -13,6 +13,7 @@
 #include "core/rooms.h"
 #include "services/analytics_service.h"
 #include "services/remote_config_service.h"
+#include "runtime/colorize_shader.h"
 #include "runtime/world.h"
 
 namespace hp {
@@ -75,6 +76,8 @@ class Game : public World {
   // Outside services (null where a run has none, as in some tests).
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<RemoteConfigService> remote_config;
+  // The characters' recolouring shader (its uniforms hold only during one draw).
+  ColorizeShader shd_spColorize_;
   // The image cache: cache name -> image (see loadSprite).
   std::unordered_map<std::string, ImageId> sprite_cache;
 

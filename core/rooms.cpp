@@ -5,6 +5,7 @@
 #include "core/game.h"
 #include "core/start.h"
 #include "core/view_fit.h"
+#include "games/gallery_control.h"
 #include "runtime/color.h"
 #include "ui/main_menu.h"
 
@@ -48,6 +49,7 @@ void register_rooms(Game& game) {
   add(rm_g3_fillBoxes, Room{"rm_g3_fillBoxes", kSky, {}, nullptr});
   add(rm_g4_drinkColors, Room{"rm_g4_drinkColors", kSky, {}, nullptr});
   add(rm_free_res, Room{"rm_free_res", c_black, {}, fit});
+  add(rm_gallery, Room{"rm_gallery", kSky, {place<gallery_control>(0, 0)}, fit});
 }
 
 }  // namespace hp

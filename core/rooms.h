@@ -16,7 +16,9 @@ inline constexpr RoomId rm_g2_findColor = 7;
 inline constexpr RoomId rm_g3_fillBoxes = 8;
 inline constexpr RoomId rm_g4_drinkColors = 9;
 inline constexpr RoomId rm_free_res = 10;
-inline constexpr int kRoomCount = 11;
+// The review screen of the cast, for the desktop build's development aids only.
+inline constexpr RoomId rm_gallery = 11;
+inline constexpr int kRoomCount = 12;
 
 class Game;
 // Registers every screen with the game, in id order.

@@ -13,6 +13,11 @@ void Entity::draw_self() {
                         image_blend, image_alpha);
 }
 
+std::string Entity::picture_name() const {
+  const Image* img = world_->images().get(sprite_index);
+  return img ? img->name : std::string();
+}
+
 bool Entity::advance_animation() {
   if (sprite_index == kNoImage) return false;
   const int frames = world_->images().frame_count(sprite_index);

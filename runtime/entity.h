@@ -107,8 +107,11 @@ class Entity {
   bool alive() const { return alive_; }
   void destroy();
 
-  // Draws the sprite at this entity's placement (nothing without a sprite).
-  void draw_self();
+  // Draws the sprite at this entity's placement (nothing without a sprite); a skeletal entity
+  // draws its skeleton.
+  virtual void draw_self();
+  // The name of the picture the state answer reports ("" for none).
+  virtual std::string picture_name() const;
   void set_sprite(ImageId img) { sprite_index = img; }
   // The mask picture (the sprite unless a mask is set).
   ImageId mask_image() const { return mask_index != kNoImage ? mask_index : sprite_index; }

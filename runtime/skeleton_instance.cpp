@@ -99,14 +99,14 @@ void SkeletonInstance::draw(Draw& draw, double x, double y, double xscale, doubl
   draw.textured_triangles(atlas_, 0, tris);
 }
 
-std::optional<Rect> SkeletonInstance::setup_bounds(SlotRole role) const {
+std::optional<Rect> SkeletonInstance::setup_bounds(std::optional<SlotRole> role) const {
   if (!skeleton_) return std::nullopt;
   const Pose p = evaluate(*skeleton_, "", 0);
   std::optional<Rect> box;
   for (size_t i = 0; i < skeleton_->slots.size(); ++i) {
     const SlotData& slot = skeleton_->slots[i];
     const AtlasRegion* region = skeleton_->region(p.slots[i].attachment);
-    if (slot.role != role || !region) continue;
+    if ((role && slot.role != *role) || !region) continue;
     for (const QuadCorner& q : attachment_quad(p.bones[slot.bone], *region)) {
       if (!box) box = Rect{q.x, q.y, q.x, q.y};
       box->left = std::min(box->left, q.x);

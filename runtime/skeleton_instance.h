@@ -68,10 +68,10 @@ class SkeletonInstance {
   void draw(Draw& draw, double x, double y, double xscale = 1, double yscale = 1, double angle = 0,
             double alpha = 1, const RoleColours& colours = {}) const;
 
-  // The box around the pictures of the slots with `role` in the setup pose, in skeleton space
-  // (the character's own body, not its limbs, for its collision box). Nothing when no such
-  // slot shows a picture.
-  std::optional<Rect> setup_bounds(SlotRole role) const;
+  // The box around the pictures of the slots with `role` (every slot for nothing) in the setup
+  // pose, in skeleton space (the character's own body, not its limbs, for its collision box).
+  // Nothing when no such slot shows a picture.
+  std::optional<Rect> setup_bounds(std::optional<SlotRole> role) const;
 
  private:
   std::shared_ptr<const Skeleton> skeleton_;

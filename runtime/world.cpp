@@ -20,6 +20,7 @@ World::World(WorldServices s)
       fixed_seed_(s.seed),
       device_(s.device, platform_ ? &platform_->system() : nullptr, trace_, &frame_),
       images_(platform_),
+      skeletons_(images_, [this](const std::string& m) { debug_line(m); }),
       audio_(platform_ ? &platform_->audio_out() : nullptr, trace_, &frame_),
       draw_(&images_),
       crash_log_(storage_),
@@ -349,8 +350,8 @@ nlohmann::ordered_json World::state_json() const {
                    num_json(box->bottom)};
     else
       j["bbox"] = nullptr;
-    const Image* img = images_.get(e->sprite_index);
-    j["sprite"] = img ? nlohmann::ordered_json(img->name) : nlohmann::ordered_json(nullptr);
+    const std::string picture = e->picture_name();
+    j["sprite"] = picture.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(picture);
     if (auto anim = e->animation_info()) {
       j["animation"] = anim->name;
       j["anim_frame"] = num_json(anim->frame);

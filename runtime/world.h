@@ -34,6 +34,7 @@
 
 #include "runtime/audio.h"
 #include "runtime/crash_log.h"
+#include "runtime/skeleton_store.h"
 #include "runtime/device.h"
 #include "runtime/draw.h"
 #include "runtime/entity.h"
@@ -145,6 +146,7 @@ class World {
   Platform& platform() { return *platform_; }
   Draw& draw() { return draw_; }
   ImageStore& images() { return images_; }
+  SkeletonStore& skeletons() { return skeletons_; }
   Audio& audio() { return audio_; }
   Input& input() { return input_; }
   Device& device() { return device_; }
@@ -221,6 +223,7 @@ class World {
 
   Device device_;
   ImageStore images_;
+  SkeletonStore skeletons_;
   Audio audio_;
   Draw draw_;
   Input input_;

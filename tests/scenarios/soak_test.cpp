@@ -189,11 +189,12 @@ class Soak {
 
   // To any screen a player can be on, at any moment, a running change included: the logo
   // screen runs start-up once and the intermediate screen is passed on every change, so
-  // neither is a target.
+  // neither is a target, and no player reaches the cast's review screen.
   void change_screen() {
     Game& g = s_.game();
     RoomId room = rm_start;
-    while (room == rm_start || room == rm_free_res) room = rng_.below(kRoomCount);
+    while (room == rm_start || room == rm_free_res || room == rm_gallery)
+      room = rng_.below(kRoomCount);
     const double mode = kModes[rng_.below(4)];
     note("room_goto_ext " + g.room_name(room) + " mode " + std::to_string(mode));
     room_goto_ext(g, room, mode, true);
@@ -248,7 +249,8 @@ TEST(Soak, RandomTouchesKeysNotificationsAndScreenChangesKeepTheInvariants) {
         break;
       }
     }
-    for (RoomId r = 0; r < kRoomCount; ++r) rooms.insert(s.game().room_name(r));
+    for (RoomId r = 0; r < kRoomCount; ++r)
+      if (r != rm_gallery) rooms.insert(s.game().room_name(r));
     for (const std::string& room : s.rooms_started()) started.insert(room);
   }
   // The soak itself must keep reaching every screen, or it tests less than it claims (a soak
