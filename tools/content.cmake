@@ -4,6 +4,13 @@
 #                                   {"frames": n, "xorigin": x, "yorigin": y} for a strip)
 #   assets/background/NAME.svg   -> data/background/NAME.png
 #   tools/make_logo.py           -> data/sprites/spr_logo.png + spr_logo.json (animated strip)
+#   assets/skeletons/DIR/NAME.rig.json (+ the SVG it names, + its shared animations file)
+#                                -> data/DIR/NAME.json + NAME.atlas.png (a skeleton: every layer
+#                                   of the SVG rendered alone, trimmed and packed by
+#                                   tools/atlas/atlas_pack.cpp, the result loaded by the game's
+#                                   loader in tools/atlas/skeleton_check.cpp, all driven by
+#                                   tools/skeleton_build.py; the characters' animations are
+#                                   checked against HP_CHARACTER_ANIMATIONS below)
 #   assets/sound/NAME.sh         -> data/sound/NAME.ogg (an effect synthesised with sox)
 #   assets/music/NAME.abc        -> data/sound/NAME.ogg (a seamless loop: abc2midi, fluidsynth)
 #   assets/voice/lines.tsv       -> data/sound/en_NAME.ogg (each line spoken by flite)
@@ -87,6 +94,59 @@ foreach(svg IN LISTS HP_SPRITE_SVGS)
     hp_check_copy(sprite ${HP_ASSETS_DIR}/sprites/${name}.json
       ${HUEPALS_DATA_DIR}/sprites/${name}.json)
   endif()
+endforeach()
+
+# ---- skeletons: assets/skeletons/DIR/NAME.rig.json -> data/DIR/NAME.json + NAME.atlas.png ----
+# Two small host tools do the pixel work and the final check; the rig names its other sources,
+# read here so an edit of any of them rebuilds just that skeleton.
+add_executable(hp_atlas_pack ${HP_TOOLS_DIR}/atlas/atlas_pack.cpp)
+target_link_libraries(hp_atlas_pack PRIVATE PkgConfig::SDL2 nlohmann_json::nlohmann_json)
+add_executable(hp_skeleton_check ${HP_TOOLS_DIR}/atlas/skeleton_check.cpp)
+target_link_libraries(hp_skeleton_check PRIVATE hp_runtime)
+
+# The animations every character must have: the games ask for them by name.
+set(HP_CHARACTER_ANIMATIONS Appear1 Idle1 Idle2 Run1 Move1 Happy1 Attention1 No1 No2 Drink1)
+list(JOIN HP_CHARACTER_ANIMATIONS "," HP_CHARACTER_ANIMATIONS_ARG)
+
+set(HP_SKELETON_SOURCE_DIR ${HP_ASSETS_DIR}/skeletons)
+file(GLOB_RECURSE HP_RIGS CONFIGURE_DEPENDS ${HP_SKELETON_SOURCE_DIR}/*.rig.json)
+list(SORT HP_RIGS)
+foreach(rig IN LISTS HP_RIGS)
+  file(RELATIVE_PATH rel ${HP_SKELETON_SOURCE_DIR} ${rig})
+  string(REGEX REPLACE "\\.rig\\.json$" "" rel ${rel})
+  get_filename_component(rig_dir ${rig} DIRECTORY)
+  get_filename_component(name ${rel} NAME)
+  get_filename_component(out_dir ${HUEPALS_DATA_DIR}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${out_dir})
+
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rig})
+  file(READ ${rig} rig_text)
+  set(sources ${rig})
+  foreach(member svg animations_file)
+    string(JSON value ERROR_VARIABLE no_member GET "${rig_text}" ${member})
+    if(NOT no_member)
+      list(APPEND sources ${rig_dir}/${value})
+    endif()
+  endforeach()
+
+  set(require "")
+  if(name MATCHES "^spr_a_" AND rel MATCHES "^sprites/")
+    set(require --require ${HP_CHARACTER_ANIMATIONS_ARG})
+  endif()
+
+  set(json ${HUEPALS_DATA_DIR}/${rel}.json)
+  set(atlas ${HUEPALS_DATA_DIR}/${rel}.atlas.png)
+  add_custom_command(
+    OUTPUT ${json} ${atlas}
+    COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/skeleton_build.py
+            --rig ${rig} --json ${json} --atlas ${atlas}
+            --work ${HP_CONTENT_WORK_DIR}/skeletons/${rel}
+            --rsvg ${RSVG_CONVERT} --pack $<TARGET_FILE:hp_atlas_pack>
+            --check $<TARGET_FILE:hp_skeleton_check> ${require}
+    DEPENDS ${sources} ${HP_TOOLS_DIR}/skeleton_build.py hp_atlas_pack hp_skeleton_check
+    COMMENT "Building the skeleton ${rel}"
+    VERBATIM)
+  list(APPEND HP_DATA_FILES ${json} ${atlas})
 endforeach()
 
 # ---- the animated logo: a generated strip of frames ----
