@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "services/outside/desktop_ads.h"
 #include "services/outside/desktop_analytics.h"
 #include "services/outside/desktop_remote_config.h"
 
@@ -202,6 +203,13 @@ void Session::connect_services() {
   game->remote_config = std::make_unique<DesktopRemoteConfig>(
       &storage_, settings.get_string("remote_config_source"), data_dir_,
       [game](nlohmann::json n) { game->post(std::move(n)); });
+  // The ad-free edition has no ad service at all: nothing is ever asked for.
+  if (!settings.get_bool("ads_free_edition")) {
+    game->ads = std::make_unique<DesktopAds>(*game, DesktopAdsSettings::from(settings));
+    game->ads->set_trace([game](const char* call, nlohmann::json args) {
+      game->trace_event("ad", {{"call", call}, {"args", std::move(args)}});
+    });
+  }
 }
 
 World& Session::world() {

@@ -41,6 +41,8 @@ nlohmann::json Game::globals_json() const {
   j["target_x"] = g.target_x;
   j["target_y"] = g.target_y;
   j["help"] = g.help;
+  j["shape_x"] = g.shape_x;
+  j["shape_y"] = g.shape_y;
   j["game_complete"] = g.game_complete;
   j["show_age_window"] = g.show_age_window;
   j["allowed_metrica_folders"] = g.allowed_metrica_folders;

@@ -11,10 +11,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/rooms.h"
-#include "services/analytics_service.h"
-#include "services/remote_config_service.h"
 #include "runtime/colorize_shader.h"
 #include "runtime/world.h"
+#include "services/ad_service.h"
+#include "services/analytics_service.h"
+#include "services/remote_config_service.h"
 
 namespace hp {
 
@@ -29,6 +30,7 @@ struct Globals {
   std::deque<ImageId> load_res;  // the image cache's release queue
   bool learn = false;
   double target_x = -50000, target_y = 0;
+  double shape_x = 0, shape_y = 0;  // where the drink game's hand drags to
   double help = 0;
   double game_complete = 0;
   double show_age_window = 0;
@@ -76,6 +78,7 @@ class Game : public World {
   // Outside services (null where a run has none, as in some tests).
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<RemoteConfigService> remote_config;
+  std::unique_ptr<AdService> ads;
   // The characters' recolouring shader (its uniforms hold only during one draw).
   ColorizeShader shd_spColorize_;
   // The image cache: cache name -> image (see loadSprite).

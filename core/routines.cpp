@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <span>
@@ -107,6 +108,11 @@ bool equals_to_oneof(std::string_view value, std::initializer_list<std::string_v
 
 double dist(double x1, double y1, double x2, double y2) {
   return std::hypot(x2 - x1, y2 - y1);
+}
+
+double point_direction(double x1, double y1, double x2, double y2) {
+  const double d = std::atan2(y1 - y2, x2 - x1) * 180.0 / std::numbers::pi;
+  return d < 0 ? d + 360 : d;
 }
 
 double f_real() {

@@ -54,6 +54,8 @@ requires(std::is_convertible_v<const C&, std::string_view>&&...) bool equals_to_
 }
 
 double dist(double x1, double y1, double x2, double y2);
+// The heading from the first point to the second: degrees counterclockwise on screen, 0 right.
+double point_direction(double x1, double y1, double x2, double y2);
 
 template <class T>
 std::vector<T> array_fill(size_t size, const T& value) {

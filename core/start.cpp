@@ -1,5 +1,6 @@
 #include "core/start.h"
 
+#include "ads/mediation.h"
 #include "core/bg.h"
 #include "core/image_cache.h"
 #include "core/routines.h"
@@ -53,7 +54,7 @@ void start::arm_exit() {
   Game& g = game<Game>();
   alarm[0] = g.g.remote_init ? 30 : 90;
   sd(g, "start: goto next time out = " + num_text(alarm[0]));
-  // The ad placement is created here once it exists.
+  create_entity<mediation>(g, 1, 1);
 }
 
 void start::on_timer(int n) {

@@ -20,7 +20,8 @@ void startupset(Game& game) {
   // one given the project name); the desktop build has none and nothing depends on them.
   game.random().seed_with(game.seed_fixed() ? game.fixed_seed() : game.device().clock_seed());
   game.device().set_power_saving(false);
-  g.ad = 1;
+  // The ad-free edition never shows an ad.
+  g.ad = game.settings().get_bool("ads_free_edition") ? 0 : 1;
   g.room_next_ = kNoRoom;
   g.project_directory = get_project_dir(game);
   g.load_res.clear();

@@ -15,10 +15,9 @@ std::string character_sprite(const Game& game, int shape) {
 CharacterPaint setup_character(Game& game, SkeletalEntity& e, int shape, int color, double s,
                                const std::string& animation) {
   e.set_skeleton(character_sprite(game, shape));
-  const std::string& name =
-      shape >= 0 && static_cast<size_t>(shape) < game.g.shape_name.size()
-          ? game.g.shape_name[static_cast<size_t>(shape)]
-          : std::string();
+  const std::string& name = shape >= 0 && static_cast<size_t>(shape) < game.g.shape_name.size()
+                                ? game.g.shape_name[static_cast<size_t>(shape)]
+                                : std::string();
   e.image_xscale = e.image_yscale = character_scale(name, s);
   e.set_animation(animation);
   return CharacterPaint{body_components(game, color), cap_components(game, color), std::nullopt};

@@ -9,8 +9,8 @@
 namespace hp {
 
 namespace {
-constexpr double kLeft = 70;       // room for the shape names
-constexpr double kHeader = 26;     // room for the colour names
+constexpr double kLeft = 70;    // room for the shape names
+constexpr double kHeader = 26;  // room for the colour names
 constexpr double kCellW = (1024 - kLeft - 6) / 12.0;
 constexpr double kCellH = 84;
 constexpr double kCastScale = 0.19;
@@ -21,9 +21,15 @@ constexpr uint32_t kDarkCell = rgb_to_blend(0x3B3552);
 constexpr uint32_t kStrip = rgb_to_blend(0x9FC3D9);
 constexpr uint32_t kLabel = rgb_to_blend(0x3A2A4A);
 
-double cell_x(int column) { return kLeft + kCellW * (column + 0.5); }
-double cell_y(const Game& g, int row) { return g.g.view_y + kHeader + kCellH * (row + 0.5); }
-double strip_top(const Game& g) { return g.g.view_y + kHeader + kCellH * kShapeCount; }
+double cell_x(int column) {
+  return kLeft + kCellW * (column + 0.5);
+}
+double cell_y(const Game& g, int row) {
+  return g.g.view_y + kHeader + kCellH * (row + 0.5);
+}
+double strip_top(const Game& g) {
+  return g.g.view_y + kHeader + kCellH * kShapeCount;
+}
 
 std::vector<std::string> animation_names(const SkeletalEntity& e) {
   std::vector<std::string> names;
@@ -39,7 +45,9 @@ void gallery_control::on_create() {
   create_props();
 }
 
-void gallery_control::on_destroy() { labels_.release(game<Game>()); }
+void gallery_control::on_destroy() {
+  labels_.release(game<Game>());
+}
 
 void gallery_control::create_cast() {
   Game& g = game<Game>();
@@ -78,7 +86,7 @@ void gallery_control::create_props() {
   if (auto celebration = SkeletonInstance::load(g.images(), file, error)) {
     auto* c = create_entity<gallery_character>(g, 1024 - 130, top + 62);
     c->set_skeleton(std::move(*celebration), file);
-    c->image_xscale = c->image_yscale = 0.22;
+    c->image_xscale = c->image_yscale = 0.16;
     c->play_in_turn(animation_names(*c), 0);
   } else {
     g.debug_line("gallery: " + error);
@@ -95,13 +103,13 @@ void gallery_control::on_draw() {
       d.rect(x, y, x + kCellW, y + kCellH, (row + column) % 2 ? kDarkCell : kLightCell);
     }
     if (static_cast<size_t>(row) < g.g.shape_name.size())
-      draw_text_scaled(g, labels_, kLeft / 2, top + kCellH * (row + 0.5), g.g.shape_name[row],
-                       0.27, 0.27, kLabel, 1);
+      draw_text_scaled(g, labels_, kLeft / 2, top + kCellH * (row + 0.5), g.g.shape_name[row], 0.27,
+                       0.27, kLabel, 1);
   }
   for (int column = 0; column < kColumns; ++column)
     if (static_cast<size_t>(column) < g.g.color_name.size())
-      draw_text_scaled(g, labels_, cell_x(column), top - kHeader / 2, g.g.color_name[column],
-                       0.27, 0.27, kLabel, 1);
+      draw_text_scaled(g, labels_, cell_x(column), top - kHeader / 2, g.g.color_name[column], 0.27,
+                       0.27, kLabel, 1);
   d.rect(0, strip_top(g), 1024, g.g.view_y + g.g.game_height + 1, kStrip);
 }
 

@@ -2,11 +2,13 @@
 // The touchable base: every entity a finger can touch derives from it and carries its touch
 // state. The touch dispatcher (mtPool) is the only one who writes these fields.
 #include "core/game.h"
-#include "runtime/entity.h"
+#include "runtime/skeletal_entity.h"
 
 namespace hp {
 
-class mtObj : public Entity {
+// Touchable characters show skeletons, so the base can carry one; without a skeleton it is a
+// plain entity.
+class mtObj : public SkeletalEntity {
  public:
   HP_ENTITY(mtObj)
   void describe(nlohmann::json& fields) const override;

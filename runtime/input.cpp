@@ -28,6 +28,7 @@ const char* key_name(Key k) {
 
 bool Input::will_be_down(int id) const {
   if (!valid_point(id)) return false;
+  if (captured_[id]) return true;  // held by the capture, as far as anyone feeding touches knows
   bool down = points_[id].down;
   for (const TouchEvent& e : touch_queue_) {
     if (e.id != id) continue;
@@ -39,15 +40,27 @@ bool Input::will_be_down(int id) const {
 
 bool Input::queue_touch(int id, Phase phase, double x, double y) {
   if (!valid_point(id)) return false;
+  if (captured_[id] && phase != Phase::Down) {
+    if (phase == Phase::Up) captured_[id] = false;
+    if (capture_.touch) capture_.touch(id, phase, x, y);
+    return true;
+  }
   const bool down = will_be_down(id);
   if (phase == Phase::Down ? down : !down) return false;
+  if (phase == Phase::Down && capture_.touch && capture_.touch(id, phase, x, y)) {
+    captured_[id] = true;
+    return true;
+  }
   touch_queue_.push_back({id, phase, x, y});
   return true;
 }
 
 void Input::queue_key(Key key, bool down) {
   const int i = static_cast<int>(key);
-  if (i >= 0 && i < kKeyCount) key_queue_.push_back({key, down});
+  if (i < 0 || i >= kKeyCount) return;
+  // Only presses are taken: a release of a key the game never saw pressed changes nothing.
+  if (down && capture_.key && capture_.key(key)) return;
+  key_queue_.push_back({key, down});
 }
 
 void Input::begin_frame() {

@@ -4,6 +4,7 @@
 // never starts and ends in one frame: an end that arrives with its start waits a frame.
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 
 namespace hp {
@@ -45,8 +46,19 @@ class Input {
   // who reads them later in the frame (the touch dispatcher has delivered them).
   void clear_pointer();
   void clear_key_press(Key k) { keys_[static_cast<int>(k)].pressed = false; }
-  // Whether point id is down once every queued event has been applied.
+  // Whether point id is down once every queued event has been applied (a point the capture
+  // holds counts as down).
   bool will_be_down(int id) const;
+
+  // Something shown over the whole game that takes touches before the game sees them (the
+  // desktop's test ads). Every new touch is offered to `touch` first; a touch it takes, with
+  // its later moves and its end, goes to it and never reaches the game. A touch that began
+  // before stays with the game. `key` is offered every key press; a press it takes is not seen.
+  struct Capture {
+    std::function<bool(int id, Phase phase, double x, double y)> touch;
+    std::function<bool(Key key)> key;
+  };
+  void set_capture(Capture capture) { capture_ = std::move(capture); }
 
  private:
   struct TouchEvent {
@@ -65,6 +77,8 @@ class Input {
   std::array<KeyState, kKeyCount> keys_{};
   std::deque<TouchEvent> touch_queue_;
   std::deque<KeyEvent> key_queue_;
+  Capture capture_;
+  std::array<bool, kTouchPoints> captured_{};
 };
 
 }  // namespace hp

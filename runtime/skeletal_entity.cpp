@@ -61,8 +61,8 @@ std::optional<Rect> SkeletalEntity::bbox() const {
   const Affine place = Affine::placement(x, y, image_angle, image_xscale, image_yscale);
   const Rect& s = *setup_box_;
   const std::array<Point2, 4> corners = {
-      place.apply({s.left, s.top}), place.apply({s.right, s.top}),
-      place.apply({s.right, s.bottom}), place.apply({s.left, s.bottom})};
+      place.apply({s.left, s.top}), place.apply({s.right, s.top}), place.apply({s.right, s.bottom}),
+      place.apply({s.left, s.bottom})};
   Rect box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
   for (const Point2& c : corners) {
     box.left = std::min(box.left, c.x);

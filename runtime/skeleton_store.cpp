@@ -6,8 +6,8 @@ std::optional<SkeletonInstance> SkeletonStore::instance(const std::string& name)
   auto it = entries_.find(name);
   if (it == entries_.end()) {
     Entry entry;
-    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-        name.find("..") != std::string::npos) {
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name.find("..") != std::string::npos) {
       entry.error = "\"" + name + "\" is not a sprite name";
     } else {
       entry.prototype = SkeletonInstance::load(images_, "sprites/" + name + ".json", entry.error);

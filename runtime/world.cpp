@@ -63,7 +63,9 @@ const std::string& World::room_name(RoomId id) const {
   return rooms_[id].name;
 }
 
-void World::start(RoomId first) { pending_room_ = first; }
+void World::start(RoomId first) {
+  pending_room_ = first;
+}
 
 // ---------------------------------------------------------------- entities
 
@@ -157,8 +159,7 @@ void World::drain_notifications() {
     std::lock_guard<std::mutex> lock(notify_mutex_);
     batch.swap(notifications_);
   }
-  for (const nlohmann::json& n : batch)
-    for_each_snapshot([&](Entity& e) { e.on_async(n); });
+  for (const nlohmann::json& n : batch) for_each_snapshot([&](Entity& e) { e.on_async(n); });
 }
 
 // ---------------------------------------------------------------- the frame
@@ -262,6 +263,7 @@ void World::run_draw() {
   for_each_snapshot([](Entity& e) {
     if (e.visible) e.on_interface_draw();
   });
+  if (overlay_) overlay_(draw_);
   draw_.frame().auto_present = auto_present_;
   if (platform_) platform_->present(draw_.frame());
 }
@@ -329,8 +331,8 @@ nlohmann::ordered_json World::state_json() const {
   nlohmann::ordered_json out;
   out["ok"] = true;
   out["frame"] = frame_;
-  out["room"] = room_ == kNoRoom ? nlohmann::ordered_json(nullptr)
-                                 : nlohmann::ordered_json(room_name(room_));
+  out["room"] =
+      room_ == kNoRoom ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(room_name(room_));
   out["globals"] = ordered(globals_json());
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (Entity* e : order_) {
@@ -351,7 +353,8 @@ nlohmann::ordered_json World::state_json() const {
     else
       j["bbox"] = nullptr;
     const std::string picture = e->picture_name();
-    j["sprite"] = picture.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(picture);
+    j["sprite"] =
+        picture.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(picture);
     if (auto anim = e->animation_info()) {
       j["animation"] = anim->name;
       j["anim_frame"] = num_json(anim->frame);

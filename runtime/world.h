@@ -14,7 +14,8 @@
 //   8. end step
 //   9. animation advance, with animation-end events
 //  10. draw, by depth: greatest first, equal depths in creation order (a stable sort)
-//  11. post-draw, then interface draw (both in window pixels, creation order)
+//  11. post-draw, then interface draw (both in window pixels, creation order), then the
+//      overlay of outside services (set_overlay)
 //  12. present
 //  13. a requested room change: room end for all entities, the non-persistent ones destroyed,
 //      the new room's layout created and its creation code run, room start for all.
@@ -34,7 +35,6 @@
 
 #include "runtime/audio.h"
 #include "runtime/crash_log.h"
-#include "runtime/skeleton_store.h"
 #include "runtime/device.h"
 #include "runtime/draw.h"
 #include "runtime/entity.h"
@@ -44,6 +44,7 @@
 #include "runtime/random.h"
 #include "runtime/room.h"
 #include "runtime/settings.h"
+#include "runtime/skeleton_store.h"
 #include "runtime/storage.h"
 #include "runtime/trace.h"
 
@@ -57,9 +58,9 @@ struct WorldServices {
   Device::Config device;
   ProductSettings settings;
   std::filesystem::path data_dir;
-  bool dev = false;       // the desktop build's development aids (--dev)
+  bool dev = false;  // the desktop build's development aids (--dev)
   bool seed_fixed = false;
-  uint64_t seed = 0;      // --seed
+  uint64_t seed = 0;  // --seed
 };
 
 // The view: the part of the room shown, and the port (window pixels) it is drawn into.
@@ -132,9 +133,13 @@ class World {
     return nullptr;
   }
   template <class T>
-  bool exists() const { return first<T>() != nullptr; }
+  bool exists() const {
+    return first<T>() != nullptr;
+  }
   template <class T>
-  size_t count() const { return all<T>().size(); }
+  size_t count() const {
+    return all<T>().size();
+  }
   // All living entities in creation order.
   std::vector<Entity*> entities() const;
   Entity* find_by_id(int64_t id) const;
@@ -172,6 +177,10 @@ class World {
   // Presentation of the screen image: a transition takes it over and gives it back.
   void set_auto_present(bool on) { auto_present_ = on; }
   bool auto_present() const { return auto_present_; }
+  // Drawn once a frame after every interface draw, over everything, in window pixels: outside
+  // services that show inside the game's window (the desktop's test ads). Its owner clears it
+  // before going away.
+  void set_overlay(std::function<void(Draw&)> overlay) { overlay_ = std::move(overlay); }
   // Window pixels (as laid out) -> room coordinates, through the centred port and the view.
   void window_to_room(double wx, double wy, double& rx, double& ry) const;
   void room_to_window(double rx, double ry, double& wx, double& wy) const;
@@ -231,6 +240,7 @@ class World {
   Random random_;
   View view_;
   bool auto_present_ = true;
+  std::function<void(Draw&)> overlay_;
 
   std::vector<Room> rooms_;
   RoomId room_ = kNoRoom;

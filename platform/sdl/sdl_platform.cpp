@@ -92,10 +92,13 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
-  if (!has_graphics_chip()) {
-    // Without one (a virtual display, a remote desktop) "accelerated" means a rasteriser
-    // emulated on the processor that costs tens of megabytes more than SDL's own software
-    // renderer and draws these 2D frames no faster.
+  using Choice = SdlOptions::Renderer;
+  const bool accelerated = options.renderer == Choice::Accelerated ||
+                           (options.renderer == Choice::Automatic && has_graphics_chip());
+  if (!accelerated) {
+    // Without a graphics chip (a virtual display, a remote desktop) "accelerated" means a
+    // rasteriser emulated on the processor that costs tens of megabytes more than SDL's own
+    // software renderer and draws these 2D frames no faster.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   } else {
     renderer_ =

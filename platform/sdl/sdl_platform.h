@@ -38,6 +38,10 @@ struct SdlOptions {
   bool fullscreen = false;
   std::filesystem::path data_dir;  // for its fonts/
   std::string title = "Hue Pals";
+  // Which renderer draws: by default the graphics chip's when there is one, SDL's software
+  // renderer otherwise; measurements may ask for either.
+  enum class Renderer { Automatic, Software, Accelerated };
+  Renderer renderer = Renderer::Automatic;
 };
 
 class SdlPlatform final : public Platform {

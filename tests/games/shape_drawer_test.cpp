@@ -98,7 +98,7 @@ TEST(ShapeDrawer, PaintsTheBodyAndCapMasksInItsColoursAndLeavesTheLineArtUntinte
   Game& g = s.game();
   auto* owner = create_entity<Owner>(g, 0, 0);
   auto* d = drawer_for<g2_shapeDrawer>(s, owner, "Idle1");
-  d->colr = 1, d->colg = 180 / 255.0, d->colb = 0;                      // orange
+  d->colr = 1, d->colg = 180 / 255.0, d->colb = 0;  // orange
   d->cap_colr = 208 / 255.0, d->cap_colg = 1 / 255.0, d->cap_colb = 201 / 255.0;
   d->depth = -100000;  // drawn last, so its triangles end the list
   s.step();

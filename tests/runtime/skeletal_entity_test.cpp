@@ -46,8 +46,8 @@ TEST(SkeletalEntity, PlaysAtItsRateAndEndsEveryCycle) {
     int frames, ends;
     double at;
   };
-  const Case cases[] = {{1, 9, 0, 9}, {1, 10, 1, 0}, {1, 25, 2, 5}, {2, 10, 2, 0}, {0, 30, 0, 0},
-                        {0.5, 20, 1, 0}};
+  const Case cases[] = {{1, 9, 0, 9},  {1, 10, 1, 0}, {1, 25, 2, 5},
+                        {2, 10, 2, 0}, {0, 30, 0, 0}, {0.5, 20, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("rate " + std::to_string(c.rate) + " for " + std::to_string(c.frames));
     Scenario s;
@@ -70,10 +70,8 @@ TEST(SkeletalEntity, ItsCollisionBoxIsTheSetupBodyAtItsPlacement) {
   // The body spans (-20, -30)..(20, 30); the arm that sticks out to the right is not part of it,
   // and neither is an animation that throws the body about.
   const Case cases[] = {
-      {1, 1, 0, {80, 70, 120, 130}},
-      {0.5, 0.5, 0, {90, 85, 110, 115}},
-      {-0.5, 0.5, 0, {90, 85, 110, 115}},
-      {0.5, -0.5, 0, {90, 85, 110, 115}},
+      {1, 1, 0, {80, 70, 120, 130}},      {0.5, 0.5, 0, {90, 85, 110, 115}},
+      {-0.5, 0.5, 0, {90, 85, 110, 115}}, {0.5, -0.5, 0, {90, 85, 110, 115}},
       {1, 1, 90, {70, 80, 130, 120}},
   };
   Scenario s;

@@ -120,7 +120,13 @@ std::filesystem::path Scenario::output_dir() {
 }
 
 bool Scenario::launch_on(const std::string& room) {
-  write_file("setting.json", R"({"lang":"en","run":1})");
+  return launch_on(room, nlohmann::json::object());
+}
+
+bool Scenario::launch_on(const std::string& room, const nlohmann::json& setting) {
+  nlohmann::json saved = {{"lang", "en"}, {"run", 1}};
+  saved.update(setting);
+  write_file("setting.json", saved.dump());
   Options o = options();
   o.launch = room;
   if (!launch(o)) return false;

@@ -28,6 +28,8 @@ class Scenario {
   // Starts a run of a device that chose English before, straight onto `room`, and waits until
   // the screen's transition is over.
   bool launch_on(const std::string& room);
+  // The same with more saved settings (say {"sound": 0}) merged into that device's.
+  bool launch_on(const std::string& room, const nlohmann::json& setting);
   // Queues a tap (down now, up after `hold` frames) of touch point `id` and steps through it.
   void tap(double x, double y, int id = 0, int hold = 1);
   // Ends the current run (closing its trace).

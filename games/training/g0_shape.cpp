@@ -1,0 +1,81 @@
+#include "games/training/g0_shape.h"
+
+#include "audio/sound.h"
+#include "audio/voice.h"
+#include "games/helper.h"
+#include "games/training/g0_blot.h"
+#include "games/training/g0_control.h"
+
+namespace hp {
+
+namespace {
+constexpr double kScale = 0.36;
+constexpr int kSilentSpeech = 20;  // with sound off, the pause that stands for the speech
+}  // namespace
+
+void g0_shape::on_user(int n) {
+  if (n == 0) set_up();
+  if (n == 1) say_next();
+  if (n == 2) {
+    if (g0_control* c = world().first<g0_control>()) c->user_event(2);
+  }
+}
+
+void g0_shape::set_up() {
+  Game& g = game<Game>();
+  paint = setup_character(g, *this, shape, color, kScale, "");
+  image_speed = 0;
+  busy = true;
+}
+
+void g0_shape::on_animation_end() {
+  if (animation() != "Appear1") return;
+  set_animation("Idle1");
+  user_event(1);
+}
+
+void g0_shape::say_next() {
+  Game& g = game<Game>();
+  if (!plaCol) {
+    if (g.g.sound) {
+      plaCol = true;
+      sndPlay(g, "en_gc_" + g.g.color_name[static_cast<size_t>(color)], false, 0, this, 1);
+    } else {
+      alarm[0] = kSilentSpeech;
+    }
+    return;
+  }
+  sndPlay(g, "en_gc_" + g.g.shape_name[static_cast<size_t>(shape)], false, 0, this, 2);
+}
+
+void g0_shape::on_timer(int n) {
+  if (n == 0) user_event(2);
+}
+
+void g0_shape::on_press() {
+  if (busy) return;
+  Game& g = game<Game>();
+  for (g0_blot* b : g.all<g0_blot>()) b->busy = true;
+  busy = true;
+  plaCol = false;
+  set_animation("Appear1");
+  snd(g, "snd_gc_shape_appears", 2, false);
+  arm_hint(g, kHintRearm);
+  cancel_hint(g);
+}
+
+void g0_shape::on_draw() {
+  draw_character(game<Game>(), *this, paint);
+}
+
+void g0_shape::describe(nlohmann::json& f) const {
+  mtObj::describe(f);
+  f["ind"] = ind;
+  f["shape"] = shape;
+  f["color"] = color;
+  f["show"] = show;
+  f["busy"] = busy;
+  f["plaCol"] = plaCol;
+}
+
+}  // namespace hp

@@ -1,0 +1,193 @@
+// The training game played headless: the introduction of each colour (blot, five entrances,
+// each character saying its colour then its shape), free play, the hint on the Next button,
+// and the eleventh Next leading to the fill-the-truck game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "games/hand_helper.h"
+#include "games/helper.h"
+#include "games/training/g0_blot.h"
+#include "games/training/g0_btnNext.h"
+#include "games/training/g0_control.h"
+#include "games/training/g0_shape.h"
+#include "tests/support/scenario.h"
+
+namespace hp::test {
+namespace {
+
+constexpr int kIntroLimit = 3000;
+
+// Steps until the Next button is there; the frames it took, or -1.
+int step_until_next(Scenario& s, int limit = kIntroLimit) {
+  for (int i = 0; i < limit; ++i) {
+    if (s.game().exists<g0_btnNext>()) return i;
+    s.step();
+  }
+  return -1;
+}
+
+std::vector<std::string> voice_lines_since(Scenario& s, size_t from) {
+  std::vector<std::string> out;
+  const auto sounds = s.trace_of("sound");
+  for (size_t i = from; i < sounds.size(); ++i)
+    if (sounds[i]["kind"] == "voice") out.push_back(sounds[i]["asset"]);
+  return out;
+}
+
+std::vector<g0_shape*> row_by_column(Game& g) {
+  std::vector<g0_shape*> row = g.all<g0_shape>();
+  std::sort(row.begin(), row.end(), [](auto* a, auto* b) { return a->ind < b->ind; });
+  return row;
+}
+
+// Clicks the Next button as a child does: a tap, then the button's dip.
+void tap_next(Scenario& s) {
+  const g0_btnNext* next = s.game().first<g0_btnNext>();
+  ASSERT_NE(next, nullptr);
+  s.tap(next->x, next->y);
+  s.step(12);
+}
+
+TEST(Training, EachColourIsIntroducedLeftToRightEachCharacterSayingColourThenShape) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  const size_t sounds_before = s.trace_of("sound").size();
+  // The blot comes and fades in over 25 frames; nobody enters before it is there.
+  while (!g.exists<g0_blot>()) s.step();
+  const g0_blot* blot = g.first<g0_blot>();
+  EXPECT_NEAR(blot->image_alpha, 0.04, 1e-6) << "from 0, one step in its first frame";
+  EXPECT_NEAR(blot->bbox()->top, g.g.view_y + 100, 1e-6);
+  for (int i = 0; i < 23; ++i) {
+    s.step();
+    EXPECT_LT(g.first<g0_blot>()->image_alpha, 1) << "frame " << i;
+    const auto row = g.all<g0_shape>();
+    EXPECT_FALSE(std::any_of(row.begin(), row.end(), [](auto* c) { return c->visible; }));
+  }
+  s.step();
+  EXPECT_DOUBLE_EQ(g.first<g0_blot>()->image_alpha, 1);
+
+  // Presses during the introduction do nothing.
+  const auto row = row_by_column(g);
+  ASSERT_EQ(row.size(), 5u);
+  s.tap(row[4]->x, row[4]->y);
+  EXPECT_FALSE(row[4]->show);
+
+  ASSERT_GE(step_until_next(s), 0);
+  const int color = g.first<g0_control>()->colors[0];
+  ASSERT_GE(color, 0);
+  ASSERT_LE(color, 10);
+  std::vector<std::string> expected;
+  std::set<int> shapes;
+  for (g0_shape* c : row_by_column(g)) {
+    expected.push_back("en_gc_" + g.g.color_name[color]);
+    expected.push_back("en_gc_" + g.g.shape_name[c->shape]);
+    shapes.insert(c->shape);
+    EXPECT_EQ(c->color, color);
+    EXPECT_TRUE(c->show);
+    EXPECT_FALSE(c->busy);
+    EXPECT_DOUBLE_EQ(c->image_xscale, c->shape == 0 ? 0.18 : 0.36);
+  }
+  EXPECT_EQ(shapes.size(), 5u) << "all five shapes, each once";
+  EXPECT_EQ(voice_lines_since(s, sounds_before), expected);
+  EXPECT_FALSE(g.first<g0_blot>()->busy);
+  EXPECT_EQ(g.all<g0_btnNext>().size(), 1u);
+
+  // Free play: a character pressed says its lines again; the Next button is not made twice.
+  const size_t before = s.trace_of("sound").size();
+  g0_shape* pressed = row_by_column(g)[2];
+  s.tap(pressed->x, pressed->y);
+  EXPECT_TRUE(pressed->busy);
+  EXPECT_TRUE(g.first<g0_blot>()->busy) << "the blot waits while a character speaks";
+  EXPECT_EQ(pressed->animation(), "Appear1");
+  for (int i = 0; i < 600 && pressed->busy; ++i) s.step();
+  EXPECT_FALSE(pressed->busy);
+  EXPECT_EQ(voice_lines_since(s, before),
+            (std::vector<std::string>{"en_gc_" + g.g.color_name[color],
+                                      "en_gc_" + g.g.shape_name[pressed->shape]}));
+  EXPECT_EQ(g.all<g0_btnNext>().size(), 1u);
+}
+
+TEST(Training, WithSoundOffEachCharacterWaitsInsteadOfSpeakingAndTheIntroductionCompletes) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training", {{"sound", 0}}));
+  Game& g = s.game();
+  const size_t sounds_before = s.trace_of("sound").size();
+  while (!g.exists<g0_shape>()) s.step();
+  // From the blot's full colour: each character's entrance, then its 20 silent frames.
+  const int frames = step_until_next(s);
+  ASSERT_GE(frames, 0);
+  EXPECT_TRUE(voice_lines_since(s, sounds_before).empty());
+  const Animation* entrance = row_by_column(g)[0]->skeleton().skeleton()->animation("Appear1");
+  ASSERT_NE(entrance, nullptr);
+  const int each = entrance->frames + 20;
+  EXPECT_GE(frames, 5 * each);
+  EXPECT_LE(frames, 25 + 5 * (each + 3)) << "no line was waited for";
+}
+
+TEST(Training, ElevenColoursEachOnceThenTheFillTheTruckGame) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  std::vector<int> shown;
+  for (int round = 0; round < 11; ++round) {
+    SCOPED_TRACE("colour " + std::to_string(round));
+    ASSERT_GE(step_until_next(s), 0);
+    shown.push_back(g.first<g0_blot>()->color);
+    EXPECT_EQ(g.all<g0_blot>().size(), 1u);
+    EXPECT_EQ(g.all<g0_shape>().size(), 5u);
+    tap_next(s);
+    if (round < 10) EXPECT_EQ(s.room(), "rm_g0_training");
+  }
+  std::vector<int> sorted = shown;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "never colorless";
+  EXPECT_TRUE(s.step_until_room("rm_g1_fillTruck", 200));
+  EXPECT_EQ(s.rooms_started().back(), "rm_g1_fillTruck");
+}
+
+TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHint) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  // Nothing is shown while the characters are being introduced.
+  for (int i = 0; i < kIntroLimit && !g.exists<g0_btnNext>(); ++i) {
+    s.step();
+    ASSERT_FALSE(g.exists<hand_helper>());
+  }
+  const g0_btnNext* next = g.first<g0_btnNext>();
+  ASSERT_NE(next, nullptr);
+  s.step(kHintFirst - 1);
+  EXPECT_FALSE(g.exists<hand_helper>());
+  s.step(2);
+  const hand_helper* hand = g.first<hand_helper>();
+  ASSERT_NE(hand, nullptr);
+  EXPECT_DOUBLE_EQ(hand->x, next->x);
+  EXPECT_DOUBLE_EQ(hand->y, next->y);
+  EXPECT_DOUBLE_EQ(hand->image_angle, 270);
+  EXPECT_EQ(hand->animation(), "action_0");
+  EXPECT_DOUBLE_EQ(hand->depth, -10);
+  EXPECT_EQ(g.g.help, 0);
+
+  g0_shape* c = row_by_column(g)[1];
+  s.tap(c->x, c->y);
+  EXPECT_FALSE(g.exists<hand_helper>()) << "a press takes the hand away";
+  EXPECT_EQ(g.g.help, 0);
+  const helper* timer = g.first<helper>();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_NEAR(timer->alarm[0], kHintRearm - 2, 1) << "re-armed to seven seconds";
+
+  // The tap gesture ends and the hand goes by itself; hints then come every five seconds.
+  for (int i = 0; i < 400 && !g.exists<hand_helper>(); ++i) s.step();
+  ASSERT_TRUE(g.exists<hand_helper>());
+  for (int i = 0; i < 200 && g.exists<hand_helper>(); ++i) s.step();
+  EXPECT_FALSE(g.exists<hand_helper>());
+}
+
+}  // namespace
+}  // namespace hp::test
