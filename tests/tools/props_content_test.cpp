@@ -13,8 +13,9 @@
 #include <utility>
 
 #include "runtime/skeleton.h"
+#include "tests/support/skeleton_content.h"
 
-namespace hp {
+namespace hp::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,62 +34,15 @@ std::optional<Skeleton> load(const fs::path& file) {
   return sk;
 }
 
-std::optional<std::pair<int, int>> png_size(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char head[24] = {};
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-  if (head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return std::nullopt;
-  const auto be32 = [&](int at) {
-    return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
-  };
-  return std::pair{be32(16), be32(20)};
-}
-
-bool shown(const SlotPose& slot) {
-  return !slot.attachment.empty() && slot.alpha > 0.001;
+// The box around every picture the pose shows, in skeleton space.
+Bounds shown_bounds(const Skeleton& sk, const Pose& pose) {
+  return pose_bounds(sk, pose, [&](size_t i) { return shown(pose.slots[i]); });
 }
 
 // Empty when nothing of the pose can be seen, else the first slot that shows.
 std::string first_shown(const Skeleton& sk, const Pose& pose) {
   for (size_t i = 0; i < sk.slots.size(); ++i)
     if (shown(pose.slots[i])) return sk.slots[i].name;
-  return "";
-}
-
-struct Bounds {
-  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-  bool empty() const { return left > right; }
-};
-
-// The box around every picture the pose shows, in skeleton space.
-Bounds shown_bounds(const Skeleton& sk, const Pose& pose) {
-  Bounds b;
-  for (size_t i = 0; i < sk.slots.size(); ++i) {
-    const AtlasRegion* r = sk.region(pose.slots[i].attachment);
-    if (!r || !shown(pose.slots[i])) continue;
-    for (const QuadCorner& c : attachment_quad(pose.bones[sk.slots[i].bone], *r)) {
-      b.left = std::min(b.left, c.x);
-      b.right = std::max(b.right, c.x);
-      b.top = std::min(b.top, c.y);
-      b.bottom = std::max(b.bottom, c.y);
-    }
-  }
-  return b;
-}
-
-// Empty when the two poses look the same, else what differs first.
-std::string pose_difference(const Skeleton& sk, const Pose& a, const Pose& b) {
-  for (size_t i = 0; i < sk.bones.size(); ++i) {
-    const Affine &p = a.bones[i], &q = b.bones[i];
-    const double d =
-        std::max({std::abs(p.a - q.a), std::abs(p.b - q.b), std::abs(p.c - q.c),
-                  std::abs(p.d - q.d), std::abs(p.tx - q.tx) / 100, std::abs(p.ty - q.ty) / 100});
-    if (d > 1e-4) return "bone " + sk.bones[i].name;
-  }
-  for (size_t i = 0; i < sk.slots.size(); ++i)
-    if (a.slots[i].attachment != b.slots[i].attachment ||
-        std::abs(a.slots[i].alpha - b.slots[i].alpha) > 1e-6)
-      return "slot " + sk.slots[i].name;
   return "";
 }
 
@@ -233,4 +187,4 @@ TEST(PropsContent, CelebrationIsDrawnAroundTheScreenCentre) {
 }
 
 }  // namespace
-}  // namespace hp
+}  // namespace hp::test

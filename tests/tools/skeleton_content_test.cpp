@@ -15,8 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/skeleton.h"
+#include "tests/support/skeleton_content.h"
 
-namespace hp {
+namespace hp::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,18 +36,6 @@ std::vector<fs::path> skeleton_files() {
   }
   std::sort(out.begin(), out.end());
   return out;
-}
-
-// The width and height a PNG file declares, or nothing when it is not a PNG.
-std::optional<std::pair<int, int>> png_size(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  unsigned char head[24] = {};
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-  if (head[0] != 0x89 || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return std::nullopt;
-  const auto be32 = [&](int at) {
-    return (head[at] << 24) | (head[at + 1] << 16) | (head[at + 2] << 8) | head[at + 3];
-  };
-  return std::pair{be32(16), be32(20)};
 }
 
 Skeleton load_or_fail(const fs::path& file) {
@@ -77,43 +66,10 @@ TEST(SkeletonContent, EverySkeletonLoadsAndItsAtlasHoldsItsRegions) {
   }
 }
 
-struct Bounds {
-  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-  double height() const { return bottom - top; }
-};
-
 // The box around the body-coloured pictures of the setup pose, in skeleton space.
 Bounds body_bounds(const Skeleton& sk) {
-  const Pose pose = evaluate(sk, "", 0);
-  Bounds b;
-  for (size_t i = 0; i < sk.slots.size(); ++i) {
-    const AtlasRegion* r = sk.region(pose.slots[i].attachment);
-    if (sk.slots[i].role != SlotRole::Body || !r) continue;
-    for (const QuadCorner& c : attachment_quad(pose.bones[sk.slots[i].bone], *r)) {
-      b.left = std::min(b.left, c.x);
-      b.right = std::max(b.right, c.x);
-      b.top = std::min(b.top, c.y);
-      b.bottom = std::max(b.bottom, c.y);
-    }
-  }
-  return b;
-}
-
-// Empty when the two poses match, else what differs first.
-std::string pose_difference(const Skeleton& sk, const Pose& a, const Pose& b) {
-  for (size_t i = 0; i < sk.bones.size(); ++i) {
-    const Affine &p = a.bones[i], &q = b.bones[i];
-    const double d =
-        std::max({std::abs(p.a - q.a), std::abs(p.b - q.b), std::abs(p.c - q.c),
-                  std::abs(p.d - q.d), std::abs(p.tx - q.tx) / 100, std::abs(p.ty - q.ty) / 100});
-    if (d > 1e-4) return "bone " + sk.bones[i].name;
-  }
-  for (size_t i = 0; i < sk.slots.size(); ++i) {
-    if (a.slots[i].attachment != b.slots[i].attachment ||
-        std::abs(a.slots[i].alpha - b.slots[i].alpha) > 1e-6)
-      return "slot " + sk.slots[i].name;
-  }
-  return "";
+  return pose_bounds(sk, evaluate(sk, "", 0),
+                     [&](size_t i) { return sk.slots[i].role == SlotRole::Body; });
 }
 
 struct CharacterAnimation {
@@ -175,4 +131,4 @@ TEST(SkeletonContent, CharactersStandOnTheCentreOfTheirBodies) {
 }
 
 }  // namespace
-}  // namespace hp
+}  // namespace hp::test
