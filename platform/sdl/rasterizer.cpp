@@ -23,7 +23,10 @@ constexpr Uint8 kHalf = 128;
 
 }  // namespace
 
-Rasterizer::Rasterizer(SDL_Renderer* renderer) : renderer_(renderer) {}
+Rasterizer::Rasterizer(SDL_Renderer* renderer) : renderer_(renderer) {
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 Rasterizer::~Rasterizer() {
   for (auto& [id, e] : textures_) SDL_DestroyTexture(e.texture);
@@ -279,9 +282,90 @@ void Rasterizer::draw_triangles(const DrawLayer& layer, const DrawCmd& cmd, cons
     SDL_SetRenderDrawBlendMode(renderer_, mode);
   }
   const Vertex* v = &layer.vertices[first];
+  size_t n = count;
+  if (software_ && tex) {
+    if (const std::vector<Vertex>* split = split_large_triangles(v, count)) {
+      v = split->data();
+      n = split->size();
+    }
+  }
   SDL_RenderGeometryRaw(renderer_, tex, &v->x, sizeof(Vertex),
                         reinterpret_cast<const SDL_Color*>(&v->color), sizeof(Vertex), &v->u,
-                        sizeof(Vertex), static_cast<int>(count), nullptr, 0, 0);
+                        sizeof(Vertex), static_cast<int>(n), nullptr, 0, 0);
+}
+
+namespace {
+
+// Longest edge, in target pixels, of a turned triangle the software renderer is given. SDL
+// walks the whole box around a triangle, so smaller pieces of a turned quad also waste less:
+// a walking character draws about a third faster cut at this size than whole.
+constexpr float kMaxTurnedEdge = 96;
+
+float edge(const Vertex& a, const Vertex& b) {
+  return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// Half of an upright rectangle: two of its edges run along the axes. SDL draws those pairs as
+// rectangle copies, correctly and fast, so they are left whole.
+bool upright(const Vertex* t) {
+  int axis = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Vertex &a = t[i], &b = t[(i + 1) % 3];
+    if (a.x == b.x || a.y == b.y) ++axis;
+  }
+  return axis >= 2;
+}
+
+Vertex midpoint(const Vertex& a, const Vertex& b) {
+  const auto mid = [](uint8_t p, uint8_t q) { return static_cast<uint8_t>((p + q + 1) / 2); };
+  return Vertex{(a.x + b.x) / 2, (a.y + b.y) / 2,
+                Rgba{mid(a.color.r, b.color.r), mid(a.color.g, b.color.g),
+                     mid(a.color.b, b.color.b), mid(a.color.a, b.color.a)},
+                (a.u + b.u) / 2, (a.v + b.v) / 2};
+}
+
+// Halves the triangle across its longest edge until every edge is short enough.
+void split_into(const Vertex& a, const Vertex& b, const Vertex& c, std::vector<Vertex>& out,
+                int depth = 0) {
+  const float ab = edge(a, b), bc = edge(b, c), ca = edge(c, a);
+  if (std::max({ab, bc, ca}) <= kMaxTurnedEdge || depth > 16) {
+    out.insert(out.end(), {a, b, c});
+    return;
+  }
+  if (ab >= bc && ab >= ca) {
+    const Vertex m = midpoint(a, b);
+    split_into(a, m, c, out, depth + 1);
+    split_into(m, b, c, out, depth + 1);
+  } else if (bc >= ca) {
+    const Vertex m = midpoint(b, c);
+    split_into(a, b, m, out, depth + 1);
+    split_into(a, m, c, out, depth + 1);
+  } else {
+    const Vertex m = midpoint(c, a);
+    split_into(a, b, m, out, depth + 1);
+    split_into(m, b, c, out, depth + 1);
+  }
+}
+
+bool large_turned(const Vertex* t) {
+  return !upright(t) &&
+         std::max({edge(t[0], t[1]), edge(t[1], t[2]), edge(t[2], t[0])}) > kMaxTurnedEdge;
+}
+
+}  // namespace
+
+const std::vector<Vertex>* Rasterizer::split_large_triangles(const Vertex* v, size_t count) {
+  size_t i = 0;
+  while (i < count && !large_turned(v + i)) i += 3;
+  if (i >= count) return nullptr;
+  split_.assign(v, v + i);
+  for (; i < count; i += 3) {
+    if (large_turned(v + i))
+      split_into(v[i], v[i + 1], v[i + 2], split_);
+    else
+      split_.insert(split_.end(), v + i, v + i + 3);
+  }
+  return &split_;
 }
 
 SDL_Texture* Rasterizer::scratch(int slot, int w, int h) {

@@ -19,6 +19,10 @@
 // "pixel_size" is the texel step in normalised texture coordinates (1/width is one texel), as a
 // shader takes it; a step of 1 or more is taken as texels.
 //
+// SDL's software renderer maps the texture of a large triangle that is not half of an upright
+// rectangle wrongly (seams and pieces of the wrong picture: a big turned picture), and fills
+// such triangles slowly; they are cut into small ones before they go to it.
+//
 // Two quirks of SDL's software renderer are worked around: it draws an untextured rectangle
 // with blending on whatever the blend mode says (so draws with blending off go through a white
 // texture), and it leaves a texture's colour modulation set after drawing it as a rectangle
@@ -102,6 +106,9 @@ class Rasterizer {
   void run_command(const DrawLayer& layer, const DrawCmd& cmd, LayerState& st, Part part);
   void switch_target(const DrawCmd& cmd, LayerState& st);
   void draw_triangles(const DrawLayer& layer, const DrawCmd& cmd, const LayerState& st);
+  // The triangles as the software renderer can draw them: large turned ones cut into small
+  // ones (in `split_`), or nothing when none needs it.
+  const std::vector<Vertex>* split_large_triangles(const Vertex* v, size_t count);
   void clear(Rgba color);
   // The texture to sample for a draw source, or nullptr when it does not exist.
   SDL_Texture* source(TextureId t, int& w, int& h);
@@ -113,6 +120,8 @@ class Rasterizer {
   void copy(SDL_Texture* src, SDL_Texture* dst, const SDL_Rect* dst_rect);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;
+  std::vector<Vertex> split_;
   std::unordered_map<TextureId, Entry> textures_;
   TextureId next_id_ = 1;
   SDL_Texture* screen_ = nullptr;

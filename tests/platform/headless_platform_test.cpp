@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hp {
@@ -409,6 +411,57 @@ TEST_F(HeadlessPlatformTest, ScreenshotErrorsAreReported) {
   error.clear();
   EXPECT_FALSE(p.save_screenshot(blocker / "shot.png", error));
   EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace hp
+
+namespace hp {
+namespace {
+
+TEST_F(HeadlessPlatformTest, ABigTurnedPictureShowsEachOfItsPartsInItsPlace) {
+  // A picture of four coloured quarters, 1440 pixels across, drawn turned by 20 degrees over
+  // the whole port: every quarter must show where it was turned to (SDL's software renderer
+  // reads outside such large triangles' pictures when they reach it whole, and may crash).
+  constexpr int kSide = 1440;
+  std::vector<uint8_t> rgba;
+  const Rgba quarters[2][2] = {{kRed, kGreen}, {kBlue, kWhite}};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const Rgba c = quarters[y * 2 / kSide][x * 2 / kSide];
+      rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+    }
+  HeadlessPlatform p(1280, 720);
+  const TextureId tex = p.create_texture(kSide, kSide, rgba);
+  FrameDraw f = frame_of(1280, 720, 1280, 720);
+  clear(f.screen, kBlack);
+  const float cx = 640, cy = 360, half = 900;
+  const float c = std::cos(20 * 3.14159265f / 180), s = std::sin(20 * 3.14159265f / 180);
+  auto place = [&](float dx, float dy) {  // a point of the picture, turned about the centre
+    return std::pair{cx + dx * c - dy * s, cy + dx * s + dy * c};
+  };
+  const auto [x0, y0] = place(-half, -half);
+  const auto [x1, y1] = place(half, -half);
+  const auto [x2, y2] = place(half, half);
+  const auto [x3, y3] = place(-half, half);
+  const Vertex tl{x0, y0, kWhite, 0, 0}, tr{x1, y1, kWhite, 1, 0};
+  const Vertex br{x2, y2, kWhite, 1, 1}, bl{x3, y3, kWhite, 0, 1};
+  for (const Vertex& v : {tl, tr, br, tl, br, bl}) f.screen.vertices.push_back(v);
+  DrawCmd cmd;
+  cmd.texture = tex;
+  cmd.count = 6;
+  f.screen.cmds.push_back(cmd);
+  p.present(f);
+  const Picture pic = shot(p);
+  for (int qy = 0; qy < 2; ++qy)
+    for (int qx = 0; qx < 2; ++qx)
+      for (float along : {0.2f, 0.5f, 0.8f}) {
+        const float dx = (qx - 1 + along) * half, dy = (qy - 1 + along) * half;
+        const auto [px, py] = place(dx, dy);
+        if (px < 0 || py < 0 || px >= 1280 || py >= 720) continue;
+        EXPECT_TRUE(near(pic.at(static_cast<int>(px), static_cast<int>(py)), quarters[qy][qx], 8))
+            << "quarter " << qx << "," << qy << " at " << px << "," << py;
+      }
 }
 
 }  // namespace

@@ -267,7 +267,8 @@ TEST(SkeletonPose, AChildFollowsItsParentsRotationTranslationAndScale) {
   doc["animations"]["A"] = {{"frames", 10},
                             {"bones", {{"torso", {{"scale", {{{"frame", 0}, {"x", 1.5}}}}}}}}};
   const Skeleton scaled = load(doc);
-  const Affine& arm2 = evaluate(scaled, "A", 0).bones[bone(scaled, "arm_l")];
+  const Pose scaled_pose = evaluate(scaled, "A", 0);
+  const Affine& arm2 = scaled_pose.bones[bone(scaled, "arm_l")];
   EXPECT_NEAR(arm2.tx, 100 - 20 * 3, 1e-9);
   EXPECT_NEAR(arm2.ty, 50 - 40, 1e-9);
 }
