@@ -29,8 +29,8 @@ void g2_shapeDrawer::on_animation_end() {
   const std::string name = animation();
   if (name.empty()) return;
   Entity* e = world().resolve(shape);
-  ShapeDrawerOwner* owner = dynamic_cast<ShapeDrawerOwner*>(e);
-  if (!owner) return;
+  ShapeDrawerOwner* owner = owner_of(world(), shape);
+  if (!e || !owner) return;
   owner->aniName = name;
   e->user_event(2);
 }
