@@ -178,18 +178,13 @@ void mediation::on_room_end() {
 // ---------------------------------------------------------------- notifications
 
 void mediation::on_async(const nlohmann::json& data) {
-  if (!data.is_object()) return;
-  const auto id = data.find("id");
-  if (id == data.end() || !id->is_string() || *id != kAdServiceId) return;
-  const std::string type = data.value("type", nlohmann::json()).is_string()
-                               ? data["type"].get<std::string>()
-                               : std::string();
-  const std::string action = data.value("action", nlohmann::json()).is_string()
-                                 ? data["action"].get<std::string>()
-                                 : std::string();
+  if (!data.is_object() || data.value("id", nlohmann::json()) != kAdServiceId) return;
+  const nlohmann::json type = data.value("type", nlohmann::json());
+  const nlohmann::json action = data.value("action", nlohmann::json());
+  if (!action.is_string()) return;
   const bool ok = status_of(data.value("sta", nlohmann::json()));
-  if (type == "inter") on_inter(action, ok);
-  if (type == "banner") on_banner(action, ok);
+  if (type == "inter") on_inter(action.get<std::string>(), ok);
+  if (type == "banner") on_banner(action.get<std::string>(), ok);
 }
 
 void mediation::on_inter(const std::string& action, bool ok) {

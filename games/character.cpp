@@ -6,19 +6,24 @@
 
 namespace hp {
 
-std::string character_sprite(const Game& game, int shape) {
+namespace {
+// The name of a shape, "" for an index outside the table.
+std::string shape_name_of(const Game& game, int shape) {
   const auto& names = game.g.shape_name;
-  if (shape < 0 || static_cast<size_t>(shape) >= names.size()) return {};
-  return "spr_a_" + names[static_cast<size_t>(shape)];
+  return shape >= 0 && static_cast<size_t>(shape) < names.size() ? names[static_cast<size_t>(shape)]
+                                                                 : std::string();
+}
+}  // namespace
+
+std::string character_sprite(const Game& game, int shape) {
+  const std::string name = shape_name_of(game, shape);
+  return name.empty() ? std::string() : "spr_a_" + name;
 }
 
 CharacterPaint setup_character(Game& game, SkeletalEntity& e, int shape, int color, double s,
                                const std::string& animation) {
   e.set_skeleton(character_sprite(game, shape));
-  const std::string& name = shape >= 0 && static_cast<size_t>(shape) < game.g.shape_name.size()
-                                ? game.g.shape_name[static_cast<size_t>(shape)]
-                                : std::string();
-  e.image_xscale = e.image_yscale = character_scale(name, s);
+  e.image_xscale = e.image_yscale = character_scale(shape_name_of(game, shape), s);
   e.set_animation(animation);
   return CharacterPaint{body_components(game, color), cap_components(game, color), std::nullopt};
 }

@@ -23,10 +23,6 @@ void hand_helper::on_create() {
   set_skeleton("spr_hand");
   alarm[3] = kLowerFlagFrames;
   if (g.room() == rm_g0_training) image_angle = 270;
-  if (g.room() == rm_g4_drinkColors) {
-    g.g.shape_x = g.g.target_x;  // the drink game sets the character's place when it has one
-    g.g.shape_y = g.g.target_y;
-  }
   set_animation(drags_on(g.room()) ? "action_2_0" : "action_0");
 }
 
