@@ -6,6 +6,8 @@
 #include "core/game.h"
 #include "core/start.h"
 #include "core/view_fit.h"
+#include "games/fill_truck/g1_control.h"
+#include "games/fill_truck/g1_wall.h"
 #include "games/gallery_control.h"
 #include "games/helper.h"
 #include "games/training/g0_control.h"
@@ -28,6 +30,13 @@ constexpr double kBackX = 62, kBackY = 58;
 std::vector<RoomPlacement> game_layout(std::vector<RoomPlacement> own) {
   own.push_back(place<helper>(0, 0));
   own.push_back(place<btnBack>(kBackX, kBackY));
+  return own;
+}
+
+std::vector<RoomPlacement> fill_truck_layout() {
+  std::vector<RoomPlacement> own = {place<g1_control>(0, 0)};
+  for (RoomPlacement& wall : g1_walls()) own.push_back(std::move(wall));
+  own.push_back(place<adsZone>(754, 0));
   return own;
 }
 
@@ -57,7 +66,7 @@ void register_rooms(Game& game) {
   add(rm_g0_training, Room{"rm_g0_training", kSky, game_layout({place<g0_control>(0, 0)}), fit});
   // The other game screens are only entered from rm_free_res, which fitted the view.
   add(rm_g1_fillTruck,
-      Room{"rm_g1_fillTruck", kSky, game_layout({place<adsZone>(754, 0)}), nullptr});
+      Room{"rm_g1_fillTruck", kSky, game_layout(fill_truck_layout()), nullptr});
   add(rm_g2_findColor,
       Room{"rm_g2_findColor", kSky, game_layout({place<adsZone>(754, 0)}), nullptr});
   add(rm_g3_fillBoxes, Room{"rm_g3_fillBoxes", kSky, game_layout({}), nullptr});
