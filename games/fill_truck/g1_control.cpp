@@ -151,7 +151,7 @@ void g1_control::bring_in_two() {
 
 void g1_control::truck_left() {
   Game& g = game<Game>();
-  switch (learning_step(g, color_ind, kLearningTrucks, rm_g2_findColor)) {
+  switch (learning_step(g, color_ind, kLearningTrucks)) {
     case Sequence::MovedOn:
       return;
     case Sequence::Stay:

@@ -7,7 +7,7 @@
 #include "core/routines.h"
 #include "core/view_fit.h"
 #include "games/fill_truck/g1_control.h"
-#include "games/fill_truck/g1_shapeDrawer.h"
+#include "games/g1_shapeDrawer.h"
 #include "games/fill_truck/g1_truck.h"
 #include "games/fill_truck/g1_wall.h"
 #include "games/hand_helper.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ads/mediation.h"
+#include "core/game_screens.h"
 #include "core/screen_flow.h"
 #include "games/win_end.h"
 #include "runtime/number.h"
@@ -39,6 +40,11 @@ Sequence learning_step(Game& game, double& count, int turns, RoomId next) {
   if (count < turns) return Sequence::Stay;
   room_goto_ext(game, next, kPush, true);
   return Sequence::MovedOn;
+}
+
+Sequence learning_step(Game& game, double& count, int turns) {
+  const GameScreen* row = current_game_screen(game);
+  return learning_step(game, count, turns, row ? row->next : rm_menu);
 }
 
 }  // namespace hp

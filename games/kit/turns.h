@@ -39,5 +39,7 @@ enum class Sequence {
 
 // In the learning sequence counts a finished turn and, once `turns` are done, goes to `next`.
 Sequence learning_step(Game& game, double& count, int turns, RoomId next);
+// The same towards the next screen of the current screen's row in the table of game screens.
+Sequence learning_step(Game& game, double& count, int turns);
 
 }  // namespace hp

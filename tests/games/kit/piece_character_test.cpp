@@ -3,7 +3,7 @@
 // character's; the pose goes to the drawer at the end of a frame, alpha only where asked.
 #include "games/kit/piece_character.h"
 
-#include "games/find_color/g2_shapeDrawer.h"
+#include "games/g2_shapeDrawer.h"
 #include "games/shape_drawer_owner.h"
 #include "tests/games/kit/kit_world.h"
 
