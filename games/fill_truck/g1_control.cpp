@@ -21,7 +21,10 @@ namespace {
 constexpr double kTruckX = 798;
 constexpr double kTruckAboveBottom = 4;
 constexpr double kWaitingX = -512, kWaitingY = -512;
-constexpr int kSilentStart = 20;   // with sound off, the pause that stands for the instruction
+// With sound off, the pause that stands for the instruction: 20 frames after timer 0, so the
+// first truck comes 22 frames after the screen starts. Set from timer 0's handler, timer 1 is
+// already counted down once in that same frame, hence one more.
+constexpr int kSilentStart = 20 + 1;
 constexpr int kMarkTargets = 60;   // 2 s after a truck's set-up
 constexpr int kLearningTrucks = 4;
 constexpr double kOfferEvery = 5;  // of the colour position: trucks 5, 10, 11, 16, ...
@@ -57,6 +60,7 @@ void g1_control::on_timer(int n) {
       alarm[1] = kSilentStart;
   }
   if (n == 1) user_event(0);
+  if (n == 2) user_event(4);
   // Timer 3 is set by the hint timer after each hint; the hint timer's own 5-second repeat
   // already brings the next one, so it does nothing here.
 }
