@@ -46,9 +46,15 @@ void g1_control::on_create() {
   color_ind = 0;
   curPos = 0;
   rel_cnt = 0;
+  alarm[0] = 2;
+}
+
+void g1_control::on_room_start() {
+  Entity::on_room_start();
+  // The screen's hint timer is placed after the controller, so it is armed once all are there.
+  Game& g = game<Game>();
   g.g.help = 0;
   arm_hint(g, kHintStart);
-  alarm[0] = 2;
 }
 
 void g1_control::on_timer(int n) {

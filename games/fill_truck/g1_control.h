@@ -24,6 +24,7 @@ class g1_control : public Entity {
   static constexpr int kFirstPieces = 5;
 
   void on_create() override;
+  void on_room_start() override;
   void on_timer(int n) override;
   void on_user(int n) override;
   void on_draw() override {}
