@@ -1,6 +1,9 @@
 #include "games/fill_truck/g1_shape.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "ads/adsZone.h"
 #include "audio/sound.h"
@@ -284,23 +287,35 @@ void g1_shape::push_off(double dx, double dy, double heading) {
 
 void g1_shape::on_draw() {
   // The character is painted by its drawer; the piece shows only the diagnostic overlay.
-  if (game<Game>().dev()) draw_overlay();
-}
-
-void g1_shape::draw_overlay() {
-  Game& g = game<Game>();
-  Draw& d = g.draw();
+  if (!game<Game>().dev()) return;
   const std::optional<Rect> box = bbox();
   if (!box) return;
+  Draw& d = game<Game>().draw();
   d.rect(box->left, box->top, box->right, box->bottom, rgb_to_blend(0x2060FF), 0.8, true);
-  d.rect(box->right - 10, y - 10, box->right + 10, y + 10, rgb_to_blend(0xFF2020), 1);
-  draw_text_scaled(g, labels_, x, y, colskip ? "1" : "0", 0.4, 0.4, c_white, 1);
-  for (size_t i = 0; i < collist.size(); ++i) {
-    const Entity* e = world().resolve(collist[i]);
-    if (!e) continue;
-    draw_text_scaled(g, labels_, x, y + 20 * static_cast<double>(i + 1), std::to_string(e->id()),
-                     0.3, 0.3, c_white, 1);
+  // A red dot of radius 10 at the right edge of its box: a strip round its rim and its centre.
+  constexpr int kRim = 16;
+  std::vector<StripVertex> dot;
+  for (int i = 0; i <= kRim; ++i) {
+    const double a = 2 * std::numbers::pi * i / kRim;
+    dot.push_back({box->right + 10 * std::cos(a), y + 10 * std::sin(a), rgb_to_blend(0xFF2020), 1});
+    dot.push_back({box->right, y, rgb_to_blend(0xFF2020), 1});
   }
+  d.triangle_strip(dot);
+}
+
+void g1_shape::on_post_draw() {
+  // The overlay's texts come over the characters (their drawers paint after the pieces).
+  Game& g = game<Game>();
+  if (!g.dev()) return;
+  const auto text_at = [&](double rx, double ry, const std::string& text, double scale) {
+    double wx = 0, wy = 0;
+    g.room_to_window(rx, ry, wx, wy);
+    draw_text_scaled(g, labels_, wx, wy, text, scale, scale, c_white, 1);
+  };
+  text_at(x, y, colskip ? "1" : "0", 0.5);
+  for (size_t i = 0; i < collist.size(); ++i)
+    if (const Entity* e = world().resolve(collist[i]))
+      text_at(x, y + 20 * static_cast<double>(i + 1), std::to_string(e->id()), 0.35);
 }
 
 void g1_shape::describe(nlohmann::json& f) const {

@@ -34,6 +34,7 @@ class g1_shape : public mtObj, public FingerDrag, public ShapeDrawerOwner, publi
   bool listens_to_collision(const Entity& other) const override;
   void on_collision(Entity& other) override;
   void on_draw() override;
+  void on_post_draw() override;
   void describe(nlohmann::json& fields) const override;
 
   // Walks along a straight line to (x, y) at `speed` units per frame, facing that way.
@@ -65,7 +66,6 @@ class g1_shape : public mtObj, public FingerDrag, public ShapeDrawerOwner, publi
   void bounce_off_piece_rule(g1_shape& other);
   void bounce_off_truck();
   void push_off(double dx, double dy, double heading);
-  void draw_overlay();
 
   TextCache labels_;  // the overlay's texts, only under the development aids
 };
