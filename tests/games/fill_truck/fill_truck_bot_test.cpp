@@ -46,12 +46,9 @@ TEST(FillTruckBot, PlaysTwelveTrucksEachTakingItsFivePiecesAndLeavingWithPraise)
   Scenario s;
   // No interstitial ever loads here (their cadence has tests of its own), so nothing covers the
   // game between trucks.
-  s.write_file("setting.json", R"({"lang":"en","run":1})");
   Options o = s.options();
   o.config = s.write_config({{"ads_test_inter_fills", false}});
-  o.launch = "rm_g1_fillTruck";
-  ASSERT_TRUE(s.launch(o));
-  ASSERT_TRUE(s.step_until_room("rm_g1_fillTruck", 120));
+  ASSERT_TRUE(s.launch_on("rm_g1_fillTruck", {}, o));
   TruckBot bot(s);
   std::vector<Truck> trucks;
   std::vector<double> first_order;
