@@ -62,9 +62,13 @@ void dlg::on_back_key() {
 
 void dlg::close() {
   Game& g = game<Game>();
-  if (Entity* e = g.resolve(scr)) e->destroy();
-  if (Entity* e = g.resolve(ist)) e->destroy();
-  for (dlg* d : g.all<dlg>()) d->destroy();
+  // Every dialog goes, each with its own locker and close button, so no layer of any dialog
+  // is left to catch touches.
+  for (dlg* d : g.all<dlg>()) {
+    if (Entity* e = g.resolve(d->scr)) e->destroy();
+    if (Entity* e = g.resolve(d->ist)) e->destroy();
+    d->destroy();
+  }
   for (dlg_btn* b : g.all<dlg_btn>()) b->destroy();
   for (dlg_text* t : g.all<dlg_text>()) t->destroy();
   for (dlg_pic* p : g.all<dlg_pic>()) p->destroy();
