@@ -36,15 +36,20 @@ class SkeletalEntity : public Entity {
   bool advance_animation() override;
   std::optional<AnimationInfo> animation_info() const override;
   std::optional<Rect> bbox() const override;
+  // The box of the whole setup pose (cap, arms and feet too) at the entity's placement, in
+  // room units; nothing without a skeleton.
+  std::optional<Rect> figure_box() const;
   bool point_on(double px, double py, bool exact) const override;
   std::string picture_name() const override;
 
  private:
   void remember_bounds();
+  Rect placed(const Rect& s) const;  // a box of skeleton space around its placed corners
 
   SkeletonInstance skeleton_;
   std::string skeleton_name_;
-  std::optional<Rect> setup_box_;  // in skeleton space
+  std::optional<Rect> setup_box_;   // in skeleton space
+  std::optional<Rect> figure_box_;  // in skeleton space
 };
 
 }  // namespace hp

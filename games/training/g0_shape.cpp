@@ -13,6 +13,11 @@ constexpr double kScale = 0.36;
 constexpr int kSilentSpeech = 20;  // with sound off, the pause that stands for the speech
 }  // namespace
 
+void g0_shape::on_create() {
+  mtObj::on_create();
+  mt_reach = true;  // a tap on its cap, hands or feet counts
+}
+
 void g0_shape::on_user(int n) {
   if (n == 0) set_up();
   if (n == 1) say_next();

@@ -10,6 +10,7 @@ class g0_shape : public mtObj {
  public:
   HP_ENTITY(g0_shape)
 
+  void on_create() override;
   void on_timer(int n) override;
   void on_user(int n) override;
   void on_animation_end() override;
