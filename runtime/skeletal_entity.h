@@ -29,6 +29,12 @@ class SkeletalEntity : public Entity {
   double anim_frame() const { return skeleton_.frame(); }
   int anim_frames() const { return skeleton_.frame_count(); }
 
+  // A slot's picture held whatever the animation shows (see SkeletonInstance).
+  bool override_attachment(const std::string& slot, const std::string& attachment) {
+    return skeleton_.override_attachment(slot, attachment);
+  }
+  void clear_attachment(const std::string& slot) { skeleton_.clear_attachment(slot); }
+
   // Draws the current pose at the entity's placement with the coloured slots tinted.
   void draw_skeleton(const RoleColours& colours) const;
 

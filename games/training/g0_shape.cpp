@@ -44,13 +44,18 @@ void g0_shape::say_next() {
   if (!plaCol) {
     if (g.g.sound) {
       plaCol = true;
-      sndPlay(g, "en_gc_" + g.g.color_name[static_cast<size_t>(color)], false, 0, this, 1);
+      mouth.follow(
+          sndPlay(g, "en_gc_" + g.g.color_name[static_cast<size_t>(color)], false, 0, this, 1));
     } else {
       alarm[0] = kSilentSpeech;
     }
     return;
   }
-  sndPlay(g, "en_gc_" + g.g.shape_name[static_cast<size_t>(shape)], false, 0, this, 2);
+  mouth.follow(sndPlay(g, "en_gc_" + g.g.shape_name[static_cast<size_t>(shape)], false, 0, this, 2));
+}
+
+void g0_shape::on_step() {
+  mouth.step(game<Game>(), *this);
 }
 
 void g0_shape::on_timer(int n) {
@@ -81,6 +86,7 @@ void g0_shape::describe(nlohmann::json& f) const {
   f["show"] = show;
   f["busy"] = busy;
   f["plaCol"] = plaCol;
+  f["speaking"] = mouth.speaking();
 }
 
 }  // namespace hp
