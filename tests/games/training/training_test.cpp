@@ -191,11 +191,6 @@ TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHin
   EXPECT_FALSE(g.exists<hand_helper>());
 }
 
-}  // namespace
-}  // namespace hp::test
-
-namespace hp::test {
-namespace {
 
 // The mouth the character's animation shows at this frame, without any speaking.
 std::string animation_mouth(const g0_shape& c) {
