@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/voice.h"
 #include "core/game.h"
 #include "games/hand_helper.h"
 #include "games/helper.h"
@@ -15,6 +16,7 @@
 #include "games/training/g0_btnNext.h"
 #include "games/training/g0_control.h"
 #include "games/training/g0_shape.h"
+#include "runtime/skeleton.h"
 #include "tests/support/scenario.h"
 
 namespace hp::test {
@@ -180,6 +182,42 @@ TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHin
   ASSERT_NE(s.step_until_entity<hand_helper>(400), nullptr);
   for (int i = 0; i < 200 && g.exists<hand_helper>(); ++i) s.step();
   EXPECT_FALSE(g.exists<hand_helper>());
+}
+
+
+// The mouth the character's animation shows at this frame, without any speaking.
+std::string animation_mouth(const g0_shape& c) {
+  const Skeleton& sk = *c.skeleton().skeleton();
+  return evaluate(sk, c.animation(), c.anim_frame())
+      .slots[static_cast<size_t>(sk.slot_index("mouth"))]
+      .attachment;
+}
+
+// A character saying its own colour and shape moves its mouth through several mouths, and only
+// then: during the instruction and while another character speaks, its mouth is its animation's.
+TEST(TrainingMouths, OnlyTheCharacterSayingItsLineMovesItsMouth) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  std::vector<std::set<std::string>> mouths(5);
+  for (int i = 0; i < kIntroLimit && !g.exists<g0_btnNext>(); ++i) {
+    s.step();
+    for (g0_shape* c : g.all<g0_shape>()) {
+      if (!c->has_skeleton()) continue;
+      const std::string shown = c->skeleton().attachment_of("mouth");
+      bool own_line = false;
+      for (snd_voice* v : g.all<snd_voice>())
+        own_line = own_line || (v->cbObj == c->ref() && g.audio().is_playing(v->sound));
+      if (!own_line) {
+        EXPECT_EQ(shown, animation_mouth(*c)) << "column " << c->ind << " at frame " << g.frame();
+        continue;
+      }
+      mouths[static_cast<size_t>(c->ind)].insert(shown);
+    }
+  }
+  ASSERT_TRUE(g.exists<g0_btnNext>());
+  for (size_t col = 0; col < mouths.size(); ++col)
+    EXPECT_GE(mouths[col].size(), 3u) << "column " << col << " spoke with a still mouth";
 }
 
 }  // namespace
