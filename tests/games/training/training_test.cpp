@@ -16,6 +16,7 @@
 #include "games/training/g0_btnNext.h"
 #include "games/training/g0_control.h"
 #include "games/training/g0_shape.h"
+#include "games/win_end.h"
 #include "runtime/skeleton.h"
 #include "tests/support/scenario.h"
 
@@ -138,6 +139,39 @@ TEST(Training, ElevenColoursEachOnceThenTheFillTheTruckGame) {
   EXPECT_TRUE(s.step_until_room("rm_g1_fillTruck", 200));
   EXPECT_EQ(s.rooms_started().back(), "rm_g1_fillTruck");
 }
+
+// The back key while the eleventh Next dips (or once its screen change has begun) does nothing:
+// the click still leads on to fill-the-truck, with no celebration on the way.
+class TrainingLastNext : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrainingLastNext, TheBackKeyDuringTheDipIsIgnored) {
+  const int back_at = GetParam();  // frames after the press
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
+    tap_next(s);
+  }
+  const g0_btnNext* next = s.step_until_entity<g0_btnNext>(kIntroLimit);
+  ASSERT_NE(next, nullptr);
+  g.input().queue_touch(0, Input::Phase::Down, next->x, next->y);
+  s.step();
+  g.input().queue_touch(0, Input::Phase::Up, next->x, next->y);
+  s.step(back_at);
+  g.input().queue_key(Key::Back, true);
+  g.input().queue_key(Key::Back, false);
+  bool celebrated = false;
+  for (int i = 0; i < 200 && s.room() != "rm_g1_fillTruck"; ++i) {
+    s.step();
+    celebrated = celebrated || g.exists<win_end>();
+  }
+  EXPECT_EQ(s.room(), "rm_g1_fillTruck");
+  EXPECT_FALSE(celebrated);
+}
+
+INSTANTIATE_TEST_SUITE_P(DipFrames, TrainingLastNext, ::testing::Range(0, 12),
+                         [](const auto& info) { return "frame" + std::to_string(info.param); });
 
 TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHint) {
   Scenario s;
