@@ -140,6 +140,34 @@ TEST(Training, ElevenColoursEachOnceThenTheFillTheTruckGame) {
   EXPECT_EQ(s.rooms_started().back(), "rm_g1_fillTruck");
 }
 
+// While a character speaks, the blot keeps quiet: pressed after the character, or pressed first
+// with the character pressed during the blot's dip.
+TEST(TrainingBlot, NeverSpeaksOverACharacter) {
+  for (const bool blot_first : {false, true}) {
+    SCOPED_TRACE(blot_first ? "blot first, character during its dip" : "character first");
+    Scenario s;
+    ASSERT_TRUE(s.launch_on("rm_g0_training"));
+    Game& g = s.game();
+    ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
+    s.step(40);  // the last name has ended: free play
+    const g0_blot* blot = g.first<g0_blot>();
+    const g0_shape* c = row_by_column(g)[2];
+    const std::string colour = "en_gc_" + g.g.color_name[static_cast<size_t>(c->color)];
+    const size_t mark = s.sound_mark();
+    if (blot_first) {
+      s.tap(blot->x, blot->y);
+      s.tap(c->x, c->y);
+    } else {
+      s.tap(c->x, c->y);
+      s.tap(blot->x, blot->y);
+    }
+    s.step(40);  // the character's entrance, then its colour
+    const auto lines = s.voice_lines_since(mark);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), colour), 1) << "only the character's";
+    EXPECT_EQ(g.resolve(blot->namsnd), nullptr);
+  }
+}
+
 // The back key while the eleventh Next dips (or once its screen change has begun) does nothing:
 // the click still leads on to fill-the-truck, with no celebration on the way.
 class TrainingLastNext : public ::testing::TestWithParam<int> {};
