@@ -175,6 +175,12 @@ bool Session::make_game(ProductSettings settings, std::string& error) {
               "\" (rooms: " + room_names(*game_) + ")";
       return false;
     }
+    if (room == rm_start || room == rm_free_res) {
+      error = "--launch: " + *options_.launch +
+              (room == rm_start ? " is start-up itself" : " only lies between two screens") +
+              "; name the screen to go to";
+      return false;
+    }
     if (room == rm_gallery && !options_.dev) {
       error = "--launch: rm_gallery is a development screen; add --dev";
       return false;

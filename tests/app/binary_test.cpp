@@ -94,6 +94,10 @@ TEST_F(BinaryTest, ABadCommandLineExitsWithStatusTwoAndAMessage) {
       {{"--window", "big"}, "--window"},
       {{"--headless", "--frames", "1", "--save-dir", save(), "--launch", "rm_nowhere"},
        "rm_nowhere"},
+      // Start-up itself and the screen between screens are no places to go to.
+      {{"--headless", "--frames", "1", "--save-dir", save(), "--launch", "rm_start"}, "rm_start"},
+      {{"--headless", "--frames", "1", "--save-dir", save(), "--launch", "rm_free_res"},
+       "rm_free_res"},
   };
   for (const Refused& c : cases) {
     const Outcome o = huepals(c.args);
