@@ -113,7 +113,8 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
-  SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  windowed_w_ = std::max(options.width, kMinWindowW);
+  windowed_h_ = std::max(options.height, kMinWindowH);
   pause_when_away_ = options.pause_when_away;
   pause_on_focus_loss_ = options.pause_on_focus_loss;
   if (options.hide_cursor) SDL_ShowCursor(SDL_DISABLE);
@@ -281,16 +282,32 @@ void SdlPlatform::raise() {
   SDL_RaiseWindow(window_);
 }
 
+bool SdlPlatform::fullscreen() const {
+  return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+}
+
 void SdlPlatform::toggle_fullscreen() {
-  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // The desktop gives the window its size back a moment after it leaves the full screen; until
+  // then its size is still the screen's, and the one kept from before is the true one.
+  constexpr Uint64 kSettleMs = 1000;
+  if (fullscreen()) {
+    SDL_SetWindowFullscreen(window_, 0);
+    left_fullscreen_at_ = SDL_GetTicks64();
+    return;
+  }
+  if (left_fullscreen_at_ == 0 || SDL_GetTicks64() - left_fullscreen_at_ > kSettleMs)
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 WindowPlace SdlPlatform::place() const {
   WindowPlace p;
-  p.width = windowed_w_;
-  p.height = windowed_h_;
-  p.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+  p.fullscreen = fullscreen();
+  // In the full screen the window's own size is the one it had before (or was opened with).
+  if (p.fullscreen)
+    p.width = windowed_w_, p.height = windowed_h_;
+  else
+    SDL_GetWindowSize(window_, &p.width, &p.height);
   return p;
 }
 
@@ -298,7 +315,7 @@ bool SdlPlatform::sound_held() const {
   return mixer_ && mixer_->silent();
 }
 
-void SdlPlatform::window_event(int event, int data1, int data2) {
+void SdlPlatform::window_event(int event) {
   switch (event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -314,13 +331,6 @@ void SdlPlatform::window_event(int event, int data1, int data2) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       unfocused_ = false;
-      break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) &&
-          data1 > 0 && data2 > 0) {
-        windowed_w_ = data1;
-        windowed_h_ = data2;
-      }
       break;
     default:
       break;
@@ -467,7 +477,7 @@ bool SdlPlatform::pump_events(World& world) {
           key(world, e.key.keysym.sym, e.type == SDL_KEYDOWN);
         break;
       case SDL_WINDOWEVENT:
-        window_event(e.window.event, e.window.data1, e.window.data2);
+        window_event(e.window.event);
         break;
       default:
         break;

@@ -127,7 +127,8 @@ class SdlPlatform final : public Platform {
   void touch_move(World& world, int point, double wx, double wy);
   void touch_up(World& world, int point, double wx, double wy);
   bool key(World& world, int sym, bool down);
-  void window_event(int event, int data1, int data2);
+  void window_event(int event);
+  bool fullscreen() const;
   void follow_pause();
 
   SDL_Window* window_ = nullptr;
@@ -152,7 +153,8 @@ class SdlPlatform final : public Platform {
   bool pause_when_away_ = false, pause_on_focus_loss_ = true;
   bool away_ = false, unfocused_ = false;
   bool pause_applied_ = false;
-  int windowed_w_ = 1280, windowed_h_ = 720;  // the window's last size outside the full screen
+  int windowed_w_ = 1280, windowed_h_ = 720;  // the window's size before the full screen
+  uint64_t left_fullscreen_at_ = 0;            // SDL ticks
 };
 
 }  // namespace hp
