@@ -14,9 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include "app/window_memory.h"
 #include "core/rooms.h"
 #include "platform/headless/headless_platform.h"
-#include "app/window_memory.h"
 #include "platform/sdl/desktop_language.h"
 #include "platform/sdl/sdl_platform.h"
 

@@ -55,8 +55,7 @@ void setup_view(Game& game) {
   game.platform().refit_window();
   int w = 0, h = 0;
   game.platform().window_size(w, h);
-  const WindowTurn turn =
-      game.device().is_desktop() ? WindowTurn::Never : WindowTurn::WhenUpright;
+  const WindowTurn turn = game.device().is_desktop() ? WindowTurn::Never : WindowTurn::WhenUpright;
   const std::optional<ViewFit> fit = fit_view(w, h, turn);
   if (!fit) return;
 

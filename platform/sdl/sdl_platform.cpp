@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
+#include <string>
 
 #include "platform/headless/silent_audio_out.h"
 #include "platform/sdl/letterbox.h"
@@ -115,8 +115,7 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
   windowed_w_ = std::max(options.width, kMinWindowW);
   windowed_h_ = std::max(options.height, kMinWindowH);
-  pause_when_away_ = options.pause_when_away;
-  pause_on_focus_loss_ = options.pause_on_focus_loss;
+  presence_ = WindowPresence(options.pause_when_away, options.pause_on_focus_loss);
   if (options.hide_cursor) SDL_ShowCursor(SDL_DISABLE);
   using Choice = SdlOptions::Renderer;
   const bool accelerated = options.renderer == Choice::Accelerated ||
@@ -316,30 +315,37 @@ bool SdlPlatform::sound_held() const {
 }
 
 void SdlPlatform::window_event(int event) {
+  using E = WindowPresence::Event;
   switch (event) {
     case SDL_WINDOWEVENT_MINIMIZED:
+      presence_.on(E::Minimised);
+      break;
     case SDL_WINDOWEVENT_HIDDEN:
-      away_ = true;
+      presence_.on(E::Hidden);
       break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
+      presence_.on(E::Restored);
+      break;
     case SDL_WINDOWEVENT_SHOWN:
-      away_ = false;
+      presence_.on(E::Shown);
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      presence_.on(E::Maximised);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      unfocused_ = true;
+      presence_.on(E::FocusLost);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      unfocused_ = false;
+      presence_.on(E::FocusGained);
       break;
     default:
-      break;
+      return;
   }
   follow_pause();
 }
 
 void SdlPlatform::follow_pause() {
-  const bool pause = pause_when_away_ && (away_ || (pause_on_focus_loss_ && unfocused_));
+  const bool pause = presence_.paused();
   if (pause == pause_applied_) return;
   pause_applied_ = pause;
   if (mixer_) mixer_->suspend(pause);

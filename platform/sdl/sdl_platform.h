@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/window_presence.h"
 #include "runtime/input.h"
 #include "runtime/platform.h"
 
@@ -150,11 +151,10 @@ class SdlPlatform final : public Platform {
   bool back_taken_ = false;  // the back key closed a message; its release is not the game's
   uint64_t next_frame_ = 0;
 
-  bool pause_when_away_ = false, pause_on_focus_loss_ = true;
-  bool away_ = false, unfocused_ = false;
+  WindowPresence presence_;
   bool pause_applied_ = false;
   int windowed_w_ = 1280, windowed_h_ = 720;  // the window's size before the full screen
-  uint64_t left_fullscreen_at_ = 0;            // SDL ticks
+  uint64_t left_fullscreen_at_ = 0;           // SDL ticks
 };
 
 }  // namespace hp

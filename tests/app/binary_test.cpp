@@ -70,7 +70,8 @@ Outcome run(const fs::path& dir, const std::vector<std::string>& args, const std
   envp.push_back(nullptr);
   Outcome o;
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, HUEPALS_BINARY, &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, HUEPALS_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << HUEPALS_BINARY;
@@ -158,9 +159,9 @@ TEST_F(BinaryTest, WithoutADisplayTheWindowIsRefusedUnlessADriverIsAskedFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome o =
-        run(dir.path(), c.args, "",
-            environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}, c.env));
+    const Outcome o = run(
+        dir.path(), c.args, "",
+        environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}, c.env));
     EXPECT_EQ(o.status, c.status) << o.err;
     EXPECT_EQ(o.err.find("no desktop display") != std::string::npos, c.status == 1) << o.err;
   }

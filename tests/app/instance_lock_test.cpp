@@ -69,8 +69,8 @@ TEST(InstanceLock, ASecondLaunchOnTheSameSaveFolderSaysSoAndExitsWithStatusOne) 
 
   // The real program, on the folder the running game holds.
   const fs::path err = s.save_dir().parent_path() / "second.err";
-  std::vector<std::string> args = {HUEPALS_BINARY, "--headless", "--frames", "3", "--save-dir",
-                                   s.save_dir().string()};
+  std::vector<std::string> args = {HUEPALS_BINARY, "--headless",         "--frames", "3",
+                                   "--save-dir",   s.save_dir().string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -46,7 +46,8 @@ TEST_F(WindowMemory, ADamagedFileOrASizeNoWindowCanHaveGivesNothing) {
     EXPECT_FALSE(load_window_place(storage).has_value()) << text;
   }
   // The full-screen flag alone is not trusted beyond being true or false.
-  ASSERT_TRUE(storage.write_atomic("window.json", R"({"width": 800, "height": 600, "fullscreen": 1})"));
+  ASSERT_TRUE(
+      storage.write_atomic("window.json", R"({"width": 800, "height": 600, "fullscreen": 1})"));
   ASSERT_TRUE(load_window_place(storage).has_value());
   EXPECT_FALSE(load_window_place(storage)->fullscreen);
 }

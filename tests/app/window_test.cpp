@@ -65,13 +65,16 @@ class WindowTest : public ::testing::Test {
       GTEST_SKIP() << "no display to open a window on (the test suite runs under xvfb-run)";
   }
 
-  // A window played by a person: no --frames, no --control.
+  // A window played by a person: no --frames, no --control. Other tests open windows on the
+  // same display and take the focus as they come, so the focus does not count here
+  // (platform/window_presence_test.cpp covers it).
   Options window_options() const {
     Options o = s.options();
     o.headless = false;
     o.window_w = 480;
     o.window_h = 270;
     o.window_given = true;
+    o.config = s.write_config({{"pause_on_focus_loss", false}});
     return o;
   }
   bool open(const Options& o) {
@@ -101,13 +104,8 @@ TEST_F(WindowTest, AWindowAwayPausesEveryFrameAndSoundUntilItComesBack) {
       {"hidden", SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, nothing, true},
       {"minimised, then maximised", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED, nothing,
        true},
-      {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, nothing, true},
-      {"focus lost, with the setting off", SDL_WINDOWEVENT_FOCUS_LOST,
-       SDL_WINDOWEVENT_FOCUS_GAINED,
-       [](Options& o, test::Scenario& sc) {
-         o.config = sc.write_config({{"pause_on_focus_loss", false}});
-       },
-       false},
+      {"focus lost, with the setting off", SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED,
+       nothing, false},
       {"minimised under --control", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
        [](Options& o, test::Scenario&) { o.control = true; }, false},
       {"minimised under --frames", SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,

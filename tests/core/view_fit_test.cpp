@@ -42,8 +42,8 @@ TEST(ViewFit, FitsEveryWindowShape) {
       {1052, 960, phone, {1024, 800, 0, -112.5, 1052, 821.875}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h
-                                      << (c.turn == phone ? " turned when upright" : ""));
+    SCOPED_TRACE(::testing::Message()
+                 << c.w << "x" << c.h << (c.turn == phone ? " turned when upright" : ""));
     const std::optional<ViewFit> f = fit_view(c.w, c.h, c.turn);
     ASSERT_TRUE(f.has_value());
     EXPECT_DOUBLE_EQ(f->game_width, c.expected.game_width);
