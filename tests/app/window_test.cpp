@@ -13,6 +13,7 @@
 #include "app/session.h"
 #include "platform/sdl/sdl_platform.h"
 #include "tests/support/scenario.h"
+#include "ui/btnBack.h"
 
 namespace hp {
 namespace {
@@ -89,6 +90,60 @@ class WindowTest : public ::testing::Test {
   test::Scenario s;
   SdlPlatform* window = nullptr;
 };
+
+void push_click(int x, int y) {
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+}
+
+// A window taller than wide (half a 1080p screen, a narrow tile) shows the whole game scaled to
+// its width, so the back button is where the child sees it and a click there presses it.
+TEST_F(WindowTest, EveryWindowShapeShowsTheBackButtonWholeAndAClickOnItPressesIt) {
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{960, 1052}, Case{400, 700}, Case{1280, 720}}) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    s.write_file("setting.json", R"({"lang": "en", "run": 1})");
+    Options o = window_options();
+    o.window_w = c.w;
+    o.window_h = c.h;
+    o.launch = "rm_g1_fillTruck";
+    ASSERT_TRUE(open(o));
+    ASSERT_TRUE(s.step_until_room("rm_g1_fillTruck", 120));
+    for (int i = 0; i < 60 && !s.game().auto_present(); ++i) s.step();
+    int fit_w = 0, fit_h = 0;
+    window->window_size(fit_w, fit_h);
+    ASSERT_EQ(fit_w, c.w);
+    ASSERT_EQ(fit_h, c.h);
+
+    const btnBack* back = s.game().first<btnBack>();
+    ASSERT_NE(back, nullptr);
+    const std::optional<Rect> box = back->bbox();
+    ASSERT_TRUE(box.has_value());
+    double left = 0, top = 0, right = 0, bottom = 0;
+    s.game().room_to_window(box->left, box->top, left, top);
+    s.game().room_to_window(box->right, box->bottom, right, bottom);
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(right, c.w);
+    EXPECT_LE(bottom, c.h);
+
+    double x = 0, y = 0;
+    s.game().room_to_window(back->x, back->y, x, y);
+    push_click(static_cast<int>(x), static_cast<int>(y));
+    s.step(3);
+    EXPECT_TRUE(s.game().first<btnBack>()->btn_frozen) << "the click did not reach the button";
+    s.end();
+  }
+}
 
 struct AwayCase {
   const char* name;
