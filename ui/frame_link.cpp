@@ -28,6 +28,12 @@ void frame_link::on_draw() {
   }
 }
 
+void frame_link::on_destroy() {
+  if (owns_sprite && sprite_index != kNoImage) world().images().release(sprite_index);
+  sprite_index = kNoImage;
+  btn::on_destroy();
+}
+
 void frame_link::describe(nlohmann::json& f) const {
   btn::describe(f);
   f["text_sprite"] = field_image(text_sprite);

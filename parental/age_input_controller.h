@@ -1,0 +1,31 @@
+#pragma once
+// The age gate's controller, created first at start-up and alive for the whole run. It hears
+// the ad service's consent notifications ({"id": "ads", "type": "cmp", "action": ...}):
+//   "age_gate"     asks for the gate at the next main menu (show_age_window 0 -> 1), once a run;
+//   "consent_get"  reports the service's consent value to analytics, once per installation,
+//                  guarded by the INI file "consent_info" ([consent] init=1 once reported).
+// A damaged consent file counts as not reported: the value is reported once more and the file
+// is written whole again.
+#include "core/game.h"
+#include "runtime/entity.h"
+
+namespace hp {
+
+inline constexpr const char* kConsentFile = "consent_info";
+
+class age_input_controller : public Entity {
+ public:
+  HP_ENTITY(age_input_controller)
+  void on_create() override;
+  void on_async(const nlohmann::json& data) override;
+  void on_draw() override {}
+
+  // Leaves the age gate for the main menu with a plain screen change.
+  void goto_menu();
+
+ private:
+  void age_gate();
+  void consent_get();
+};
+
+}  // namespace hp

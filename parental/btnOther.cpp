@@ -1,0 +1,27 @@
+#include "parental/btnOther.h"
+
+#include "core/product_address.h"
+#include "services/analytics.h"
+#include "ui/dlg.h"
+
+namespace hp {
+
+void btnOther::on_create() {
+  btn_label::on_create();
+  sprite_index = world().images().sprite("spr_btn_other");
+  btn_auto_align = false;
+  label_slot = 3;  // "other_games"
+}
+
+void btnOther::on_user(int n) {
+  if (n != 15) return;
+  Game& g = game<Game>();
+  if (!g.device().network()) {
+    open_dialog(g, "no_inet");
+    return;
+  }
+  open_product_address(g, "more_apps_url");
+  send_event(g, "other", "parent_corner", "action", "btn_other_game");
+}
+
+}  // namespace hp
