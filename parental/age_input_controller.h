@@ -6,6 +6,11 @@
 //                  guarded by the INI file "consent_info" ([consent] init=1 once reported).
 // A damaged consent file counts as not reported: the value is reported once more and the file
 // is written whole again.
+//
+// The report waits until remote configuration has answered (the ad service may ask in the very
+// first frames, before the list of events that may be sent is known), and the file records it
+// only once the event has really gone to analytics: a report the allowed list dropped is tried
+// again at the next "consent_get" instead of being lost for good.
 #include "core/game.h"
 #include "runtime/entity.h"
 
@@ -18,7 +23,10 @@ class age_input_controller : public Entity {
   HP_ENTITY(age_input_controller)
   void on_create() override;
   void on_async(const nlohmann::json& data) override;
+  void on_step() override;
+  void on_timer(int n) override;
   void on_draw() override {}
+  void describe(nlohmann::json& fields) const override;
 
   // Leaves the age gate for the main menu with a plain screen change.
   void goto_menu();
@@ -26,6 +34,7 @@ class age_input_controller : public Entity {
  private:
   void age_gate();
   void consent_get();
+  bool consent_asked_ = false;  // a "consent_get" waits for remote configuration
 };
 
 }  // namespace hp

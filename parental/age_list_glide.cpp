@@ -58,21 +58,32 @@ int tap_frames(double distance) {
 }
 
 void settle(Motion& m, int frames) {
+  // How far a plan is from a good one: its error, and a whole row more when the jump that
+  // corrects it would leave the bounds (near the first or last row).
+  const auto cost = [&](int t) {
+    const double e = rest_error(m.offset, t);
+    const double jumped = m.offset - e;
+    return std::fabs(e) + (jumped < m.lo || jumped > m.hi ? kSpace : 0);
+  };
   const double e0 = rest_error(m.offset, frames);
   // The glide's way; with no glide planned, toward the nearest row.
   const int way = frames != 0 ? sign_of(frames) : -sign_of(e0);
   int best = frames;
-  double best_error = std::fabs(e0);
-  while (best_error > 0 && way != 0) {
+  double best_cost = cost(frames);
+  while (best_cost > 0 && way != 0) {
     const bool overshoots = rest_error(m.offset, best) * way > 0;
     const int next = overshoots ? best - way : best + way;
     if (sign_of(next) == -way) break;  // a glide never turns round
-    const double error = std::fabs(rest_error(m.offset, next));
-    if (error >= best_error) break;
+    const double c = cost(next);
+    if (c >= best_cost) break;
     best = next;
-    best_error = error;
+    best_cost = c;
   }
-  m.offset = std::clamp(m.offset - rest_error(m.offset, best), m.lo, m.hi);
+  double target = m.offset - rest_error(m.offset, best);
+  // Still outside: rest on the neighbouring row instead, which lies inside.
+  if (target < m.lo) target += kSpace;
+  if (target > m.hi) target -= kSpace;
+  m.offset = std::clamp(target, m.lo, m.hi);
   m.speed = kDecel * best;
 }
 

@@ -38,7 +38,8 @@ class AdRun {
     o.dev = dev;
     if (!settings.empty()) o.config = s.write_config(settings);
     if (!s.launch(o)) return false;
-    return s.step_until_room("rm_menu", 60);
+    // A service that asks for the age gate gets it in place of the menu.
+    return s.step_until_room("rm_menu", 60) || s.room() == "rm_age_input";
   }
 
   Game& game() { return s.game(); }
