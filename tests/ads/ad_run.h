@@ -38,8 +38,7 @@ class AdRun {
     o.dev = dev;
     if (!settings.empty()) o.config = s.write_config(settings);
     if (!s.launch(o)) return false;
-    // A service that asks for the age gate gets it in place of the menu.
-    return s.step_until_room("rm_menu", 60) || s.room() == "rm_age_input";
+    return s.step_until_room("rm_menu", 60);
   }
 
   Game& game() { return s.game(); }
