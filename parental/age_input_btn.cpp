@@ -3,6 +3,7 @@
 #include "parental/age_gate.h"
 #include "parental/age_input_list.h"
 #include "runtime/color.h"
+#include "ui/text_image.h"
 
 namespace hp {
 
@@ -53,8 +54,7 @@ void age_input_btn::on_draw() {
 }
 
 void age_input_btn::on_destroy() {
-  if (text_image != kNoImage) world().images().release(text_image);
-  text_image = kNoImage;
+  release_text_image(game<Game>(), text_image);
   mtObj::on_destroy();
 }
 

@@ -2,6 +2,7 @@
 
 #include "parental/age_input_window.h"
 #include "runtime/color.h"
+#include "ui/text_image.h"
 
 namespace hp {
 
@@ -23,8 +24,7 @@ void age_input_confirm::on_draw() {
 }
 
 void age_input_confirm::on_destroy() {
-  if (text_image != kNoImage) world().images().release(text_image);
-  text_image = kNoImage;
+  release_text_image(game<Game>(), text_image);
   btn::on_destroy();
 }
 

@@ -4,6 +4,7 @@
 #include "parental/age_gate.h"
 #include "runtime/color.h"
 #include "services/analytics.h"
+#include "ui/text_image.h"
 
 namespace hp {
 
@@ -21,8 +22,7 @@ void age_input_link::on_draw() {
 
 void age_input_link::on_destroy() {
   // Its picture is the text image the window made for it.
-  if (sprite_index != kNoImage) world().images().release(sprite_index);
-  sprite_index = kNoImage;
+  release_text_image(game<Game>(), sprite_index);
   mtObj::on_destroy();
 }
 

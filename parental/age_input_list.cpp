@@ -189,8 +189,7 @@ void age_input_list::draw_rows() {
 
 void age_input_list::on_destroy() {
   Game& g = game<Game>();
-  if (title_ != kNoImage) g.images().release(title_);
-  title_ = kNoImage;
+  release_text_image(g, title_);
   for (EntityRef r : {btn_cancel, btn_ok})
     if (Entity* e = g.resolve(r)) e->destroy();
   mtObj::on_destroy();

@@ -124,8 +124,7 @@ void age_input_window::on_destroy() {
   Game& g = game<Game>();
   for (EntityRef r : {list, confirm_button, link})
     if (Entity* e = g.resolve(r)) e->destroy();
-  if (request_ != kNoImage) g.images().release(request_);
-  request_ = kNoImage;
+  release_text_image(g, request_);
   years.release(g);
   mtObj::on_destroy();
 }

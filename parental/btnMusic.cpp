@@ -7,11 +7,8 @@
 namespace hp {
 
 void btnMusic::on_create() {
-  btn::on_create();
-  sprite_index = world().images().sprite("spr_btn_music");
-  btn_auto_align = false;  // the switches stay together in the middle of the page
-  image_speed = 0;
-  image_index = game<Game>().g.music;
+  btnSwitch::on_create();
+  show_switch("spr_btn_music", game<Game>().g.music);
 }
 
 void btnMusic::on_user(int n) {

@@ -1,11 +1,11 @@
 #pragma once
 // The parental corner's music switch: a two-frame picture that does not animate (frame 0 off,
 // frame 1 on, following the global `music`). While sound is off it does nothing at all.
-#include "ui/btn.h"
+#include "parental/btnSwitch.h"
 
 namespace hp {
 
-class btnMusic : public btn {
+class btnMusic : public btnSwitch {
  public:
   HP_ENTITY(btnMusic)
   void on_create() override;

@@ -2,7 +2,6 @@
 
 #include "core/product_address.h"
 #include "services/analytics.h"
-#include "ui/dlg.h"
 
 namespace hp {
 
@@ -15,11 +14,8 @@ void btnOther::on_create() {
 
 void btnOther::on_user(int n) {
   if (n != 15) return;
+  if (!online_or_say_so()) return;
   Game& g = game<Game>();
-  if (!g.device().network()) {
-    open_dialog(g, "no_inet");
-    return;
-  }
   open_product_address(g, "more_apps_url");
   send_event(g, "other", "parent_corner", "action", "btn_other_game");
 }

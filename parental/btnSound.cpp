@@ -7,11 +7,8 @@
 namespace hp {
 
 void btnSound::on_create() {
-  btn::on_create();
-  sprite_index = world().images().sprite("spr_btn_sound");
-  btn_auto_align = false;  // the switches stay together in the middle of the page
-  image_speed = 0;
-  image_index = game<Game>().g.sound;
+  btnSwitch::on_create();
+  show_switch("spr_btn_sound", game<Game>().g.sound);
 }
 
 void btnSound::on_user(int n) {

@@ -2,7 +2,6 @@
 
 #include "services/analytics.h"
 #include "ui/dialog_actions.h"
-#include "ui/dlg.h"
 
 namespace hp {
 
@@ -15,11 +14,8 @@ void rate_it::on_create() {
 
 void rate_it::on_user(int n) {
   if (n != 15) return;
+  if (!online_or_say_so()) return;
   Game& g = game<Game>();
-  if (!g.device().network()) {
-    open_dialog(g, "no_inet");
-    return;
-  }
   run_dialog_action(g, DialogAction::rate_app);
   send_event(g, "other", "parent_corner", "action", "btn_rate_us");
 }

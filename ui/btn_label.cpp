@@ -1,5 +1,7 @@
 #include "ui/btn_label.h"
 
+#include "ui/dlg.h"
+
 namespace hp {
 
 void btn_label::on_draw() {
@@ -9,6 +11,13 @@ void btn_label::on_draw() {
   const ImageId label = texts[static_cast<size_t>(label_slot)];
   if (world().images().exists(label))
     world().draw().sprite(label, 0, x, y, image_xscale, image_yscale, 0, col, image_alpha);
+}
+
+bool btn_label::online_or_say_so() {
+  Game& g = game<Game>();
+  if (g.device().network()) return true;
+  open_dialog(g, "no_inet");
+  return false;
 }
 
 void btn_label::describe(nlohmann::json& f) const {

@@ -12,6 +12,10 @@ class btn_label : public btn {
   void describe(nlohmann::json& fields) const override;
 
   double label_slot = -1;  // the spr_text slot; -1 for none
+
+ protected:
+  // Whether the device is online; without network it opens the "no_inet" dialog instead.
+  bool online_or_say_so();
 };
 
 }  // namespace hp

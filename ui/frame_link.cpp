@@ -1,4 +1,5 @@
 #include "ui/frame_link.h"
+#include "ui/text_image.h"
 
 namespace hp {
 
@@ -29,8 +30,7 @@ void frame_link::on_draw() {
 }
 
 void frame_link::on_destroy() {
-  if (owns_sprite && sprite_index != kNoImage) world().images().release(sprite_index);
-  sprite_index = kNoImage;
+  if (owns_sprite) release_text_image(game<Game>(), sprite_index);
   btn::on_destroy();
 }
 
