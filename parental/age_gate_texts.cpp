@@ -9,7 +9,11 @@ namespace {
 const AgeGateTexts kEnglish{
     "Before your kids begin playing, we require an adult to configure the appropriate setting. "
     "Please select your birth year to confirm your status as an adult.",
-    "Confirm", "Privacy policy", "Year", "OK", "Cancel"};
+    "Confirm",
+    "Privacy policy",
+    "Year",
+    "OK",
+    "Cancel"};
 
 const std::map<std::string, AgeGateTexts> kTranslations{
     {"de",

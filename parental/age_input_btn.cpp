@@ -10,7 +10,7 @@ namespace hp {
 namespace {
 
 constexpr double kHalfW = 75, kHalfH = 32;  // the touch area around the button's centre
-constexpr double kTextInset = 45;          // Cancel's text starts, OK's ends, this far out
+constexpr double kTextInset = 45;           // Cancel's text starts, OK's ends, this far out
 
 }  // namespace
 
@@ -49,8 +49,8 @@ void age_input_btn::on_draw() {
   if (!img) return;
   // Cancel's text begins kTextInset left of the centre; OK's ends kTextInset right of it.
   const double left = ok ? x + kTextInset - img->width : x - kTextInset;
-  world().draw().sprite(text_image, 0, left + img->xorigin, y, 1, 1, 0,
-                        rgb_to_blend(kAgeGateBlue), image_alpha);
+  world().draw().sprite(text_image, 0, left + img->xorigin, y, 1, 1, 0, rgb_to_blend(kAgeGateBlue),
+                        image_alpha);
 }
 
 void age_input_btn::on_destroy() {

@@ -50,8 +50,9 @@ void draw_soft_clipped(Game& g, ImageId img, double x, double y, uint32_t blend,
   const auto ys = cuts(r.top, r.bottom, clip.top, clip.bottom);
   std::vector<Draw::TexVertex> v;
   const auto corner = [&](double px, double py) {
-    return Draw::TexVertex{px, py, px - left, py - top, blend,
-                           fade(px, clip.left, clip.right) * fade(py, clip.top, clip.bottom)};
+    return Draw::TexVertex{
+        px,       py,    px - left,
+        py - top, blend, fade(px, clip.left, clip.right) * fade(py, clip.top, clip.bottom)};
   };
   for (size_t i = 0; i + 1 < xs.size(); ++i)
     for (size_t j = 0; j + 1 < ys.size(); ++j) {

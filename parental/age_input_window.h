@@ -32,7 +32,7 @@ class age_input_window : public mtObj {
   bool start = true;  // no year chosen yet
   double age = 0;     // the chosen birth year is the current year minus this
   bool press = false;
-  double blink = 0;   // the selection frame's pulse phase
+  double blink = 0;  // the selection frame's pulse phase
   EntityRef confirm_button, link, list;
   // The age gate's texts in the current language, and the year font's pictures.
   AgeGateTexts texts;

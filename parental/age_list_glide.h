@@ -5,13 +5,13 @@
 // makes every glide end exactly on a row. Pure functions, so the rules can be tested alone.
 namespace hp::age_list {
 
-inline constexpr double kSpace = 80;      // row height
-inline constexpr double kMaxSpeed = 90;   // a flick's speed limit, pixels a frame
-inline constexpr double kDecel = 2;       // pixels a frame, every frame
+inline constexpr double kSpace = 80;     // row height
+inline constexpr double kMaxSpeed = 90;  // a flick's speed limit, pixels a frame
+inline constexpr double kDecel = 2;      // pixels a frame, every frame
 
 struct Motion {
-  double offset = 0;  // scroll position in pixels; the row at the centre is offset / 80 rounded
-  double speed = 0;   // pixels a frame, positive scrolling toward later rows
+  double offset = 0;      // scroll position in pixels; the row at the centre is offset / 80 rounded
+  double speed = 0;       // pixels a frame, positive scrolling toward later rows
   double lo = 0, hi = 0;  // the offset's bounds: 0 and the last row * 80
 };
 

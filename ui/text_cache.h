@@ -26,8 +26,9 @@ class TextCache {
   // A cache of texts at another size and style (the age gate's years).
   TextCache(double size, int style) : size_(size), style_(style) {}
 
-  // The picture of `text` at the cache's size (the base size unless given), made on first use; kNoImage when there is no text
-  // renderer or it cannot draw the text (that is not kept, so it is tried again).
+  // The picture of `text` at the cache's size (the base size unless given), made on first use;
+  // kNoImage when there is no text renderer or it cannot draw the text (that is not kept, so it is
+  // tried again).
   ImageId image(Game& game, const std::string& text);
   // Releases every picture held.
   void release(Game& game);

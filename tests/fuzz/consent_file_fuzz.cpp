@@ -26,8 +26,9 @@ int consent_file(const uint8_t* data, size_t size) {
   file.write_real("consent", "init", 1);
   expect(file.close(&error), "the write failed: " + error);
   const IniFile again(storage, "consent_info");
-  expect(!again.damaged() && again.read_real("consent", "init", 0) == 1,
-         "a written file does not read back: " + printable(storage.read("consent_info").value_or("")));
+  expect(
+      !again.damaged() && again.read_real("consent", "init", 0) == 1,
+      "a written file does not read back: " + printable(storage.read("consent_info").value_or("")));
   return 0;
 }
 

@@ -124,11 +124,13 @@ TEST(AgeGateList, TheFirstOpeningShowsThePlaceholderBetweenThirteenAndFourteenYe
 
 struct PickCase {
   const char* name;
-  bool below;   // tap the row below the centre, else above
-  int age;      // the age confirmed
+  bool below;  // tap the row below the centre, else above
+  int age;     // the age confirmed
   const char* adult;
 };
-void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PickCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AgeGatePick : public ::testing::TestWithParam<PickCase> {};
 
@@ -146,8 +148,7 @@ TEST_P(AgeGatePick, ConfirmingHandsTheAgeOnAndGoesToTheMenu) {
   }
   ASSERT_NE(run.list(), nullptr);
   EXPECT_EQ(run.list()->offset, (c.below ? 15 : 13) * 80) << "the tapped row came to the centre";
-  EXPECT_EQ(run.list()->row_text(static_cast<int>(run.list()->age)),
-            std::to_string(kYear - c.age));
+  EXPECT_EQ(run.list()->row_text(static_cast<int>(run.list()->age)), std::to_string(kYear - c.age));
   run.tap_ok();
   run.s.step(2);
   EXPECT_EQ(run.list(), nullptr);
@@ -159,11 +160,10 @@ TEST_P(AgeGatePick, ConfirmingHandsTheAgeOnAndGoesToTheMenu) {
   ASSERT_TRUE(run.s.step_until_room("rm_menu", 10));
   EXPECT_FALSE(g.audio().paused());
   EXPECT_EQ(run.ad_calls("set_age"), std::vector<nlohmann::json>{nlohmann::json::array({c.age})});
-  EXPECT_EQ(run.ads_events(),
-            (std::vector<std::string>{
-                R"({"age_gate":"age_request"})",
-                R"({"age_gate":{"age_input":")" + std::to_string(c.age) + "\"}}",
-                R"({"age_gate":{"adult":")" + std::string(c.adult) + "\"}}"}));
+  EXPECT_EQ(run.ads_events(), (std::vector<std::string>{
+                                  R"({"age_gate":"age_request"})",
+                                  R"({"age_gate":{"age_input":")" + std::to_string(c.age) + "\"}}",
+                                  R"({"age_gate":{"adult":")" + std::string(c.adult) + "\"}}"}));
   EXPECT_FALSE(g.exists<age_input_window>());
   EXPECT_FALSE(g.exists<age_input_confirm>());
   EXPECT_FALSE(g.exists<age_input_link>());
@@ -277,9 +277,10 @@ TEST(AgeGateWindow, ThePolicyLinkReportsAndOpensThePlatformsAddress) {
     run.s.step();
     std::vector<std::string> urls;
     for (const auto& u : run.s.trace_of("url")) urls.push_back(u["url"]);
-    EXPECT_EQ(urls, std::vector<std::string>{p == PlatformType::Ios
-                                                 ? "https://huepals.example/privacy?platform=ios"
-                                                 : "https://huepals.example/privacy?platform=android"});
+    EXPECT_EQ(urls,
+              std::vector<std::string>{p == PlatformType::Ios
+                                           ? "https://huepals.example/privacy?platform=ios"
+                                           : "https://huepals.example/privacy?platform=android"});
     EXPECT_EQ(run.ads_events().back(), R"({"age_gate":"policy_link"})");
   }
 }

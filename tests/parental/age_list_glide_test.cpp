@@ -54,7 +54,9 @@ struct FlickCase {
   double offset;  // where the finger let go
   double speed;   // the speed it gave
 };
-void PrintTo(const FlickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FlickCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AgeListFlick : public ::testing::TestWithParam<FlickCase> {};
 
@@ -72,22 +74,21 @@ TEST_P(AgeListFlick, StopsExactlyOnARowWithinTheBounds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Speeds, AgeListFlick,
-    ::testing::Values(FlickCase{"SlowDownFromARow", 14 * kSpace, 6},
-                      FlickCase{"SlowUpBetweenRows", 14 * kSpace + 23, -7},
-                      FlickCase{"MediumDown", 1000, 31},
-                      FlickCase{"MediumUpOddSpeed", 4321, -33},
-                      FlickCase{"FastDown", 1120, 64},
-                      FlickCase{"AtTheLimit", 2000, 90},
-                      FlickCase{"BeyondTheLimit", 2000, 250},
-                      FlickCase{"BeyondTheLimitUp", 7000, -250},
-                      FlickCase{"PastTheFirstRow", 150, -90},
-                      FlickCase{"PastTheLastRow", kLast - 130, 90},
-                      FlickCase{"AtTheFirstRowAlready", 0, -40},
-                      FlickCase{"HalfARowAndStill", 14 * kSpace + 40, 0},
-                      FlickCase{"AlmostStill", 14 * kSpace - 39, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Speeds, AgeListFlick,
+                         ::testing::Values(FlickCase{"SlowDownFromARow", 14 * kSpace, 6},
+                                           FlickCase{"SlowUpBetweenRows", 14 * kSpace + 23, -7},
+                                           FlickCase{"MediumDown", 1000, 31},
+                                           FlickCase{"MediumUpOddSpeed", 4321, -33},
+                                           FlickCase{"FastDown", 1120, 64},
+                                           FlickCase{"AtTheLimit", 2000, 90},
+                                           FlickCase{"BeyondTheLimit", 2000, 250},
+                                           FlickCase{"BeyondTheLimitUp", 7000, -250},
+                                           FlickCase{"PastTheFirstRow", 150, -90},
+                                           FlickCase{"PastTheLastRow", kLast - 130, 90},
+                                           FlickCase{"AtTheFirstRowAlready", 0, -40},
+                                           FlickCase{"HalfARowAndStill", 14 * kSpace + 40, 0},
+                                           FlickCase{"AlmostStill", 14 * kSpace - 39, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AgeListGlide, EveryReleaseFromEveryPlaceComesToRestOnARow) {
   for (double offset = 0; offset <= 30 * kSpace; offset += 7)
@@ -119,7 +120,9 @@ struct TapCase {
   double distance;  // of the tap from the centre, positive below it
   int rows;         // the rows the list moves
 };
-void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TapCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AgeListTap : public ::testing::TestWithParam<TapCase> {};
 
@@ -136,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TapCase{"TheRowBelow", 80, 1}, TapCase{"TheRowAbove", -80, -1},
                       TapCase{"NearTheRowBelow", 62, 1}, TapCase{"TwoRowsBelow", 160, 2},
                       TapCase{"HalfARowBelowRoundsAway", 40, 1},
-                      TapCase{"HalfARowAboveRoundsAway", -40, -1},
-                      TapCase{"OnTheCentre", 12, 0}),
+                      TapCase{"HalfARowAboveRoundsAway", -40, -1}, TapCase{"OnTheCentre", 12, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

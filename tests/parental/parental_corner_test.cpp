@@ -48,7 +48,9 @@ struct SwitchCase {
   std::vector<std::string> events;
   bool menu_music;  // heard afterwards
 };
-void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CornerSwitches : public ::testing::TestWithParam<SwitchCase> {};
 
@@ -73,7 +75,9 @@ TEST_P(CornerSwitches, FollowTheirRulesAndSaveAtOnce) {
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ((*saved)["sound"], c.sound_after);
   EXPECT_EQ((*saved)["music"], c.music_after);
-  if (c.events.empty()) EXPECT_EQ(saved, saved_before) << "nothing changed, nothing saved";
+  if (c.events.empty()) {
+    EXPECT_EQ(saved, saved_before) << "nothing changed, nothing saved";
+  }
   EXPECT_EQ(corner_actions(s), c.events);
   EXPECT_EQ(g.audio().asset_playing("menu_snd"), c.menu_music);
 
@@ -114,7 +118,8 @@ TEST(CornerSwitches, SoundBackOnNeedsTheMusicSwitchForTheMenuMusic) {
   s.tap(kMusicX, kSwitchY);
   s.step(12);
   EXPECT_TRUE(g.audio().asset_playing("menu_snd"));
-  EXPECT_EQ(corner_actions(s), (std::vector<std::string>{"music", "btn_sound", "btn_sound", "music"}));
+  EXPECT_EQ(corner_actions(s),
+            (std::vector<std::string>{"music", "btn_sound", "btn_sound", "music"}));
 }
 
 struct NetCase {
@@ -124,7 +129,9 @@ struct NetCase {
   const char* url;    // opened, or null
   const char* event;  // sent, or null
 };
-void PrintTo(const NetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NetCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CornerOnlineButtons : public ::testing::TestWithParam<NetCase> {};
 
@@ -177,7 +184,9 @@ struct LinkCase {
   double x;
   const char* url;
 };
-void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CornerLinks : public ::testing::TestWithParam<LinkCase> {};
 
@@ -206,14 +215,14 @@ TEST_P(CornerLinks, OpenTheAddressOfThePlatformWithoutANetworkCheck) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CornerLinks,
-    ::testing::Values(
-        LinkCase{"PrivacyOnTheDesktop", PlatformType::Desktop, 384,
-                 "https://huepals.example/privacy?platform=android"},
-        LinkCase{"TermsOnTheDesktop", PlatformType::Desktop, 640,
-                 "https://huepals.example/terms?platform=android"},
-        LinkCase{"PrivacyOnIos", PlatformType::Ios, 384,
-                 "https://huepals.example/privacy?platform=ios"},
-        LinkCase{"TermsOnIos", PlatformType::Ios, 640, "https://huepals.example/terms?platform=ios"}),
+    ::testing::Values(LinkCase{"PrivacyOnTheDesktop", PlatformType::Desktop, 384,
+                               "https://huepals.example/privacy?platform=android"},
+                      LinkCase{"TermsOnTheDesktop", PlatformType::Desktop, 640,
+                               "https://huepals.example/terms?platform=android"},
+                      LinkCase{"PrivacyOnIos", PlatformType::Ios, 384,
+                               "https://huepals.example/privacy?platform=ios"},
+                      LinkCase{"TermsOnIos", PlatformType::Ios, 640,
+                               "https://huepals.example/terms?platform=ios"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CornerWayBack, TheBackKeyAndTheBackButtonBothLeadHomeOnce) {

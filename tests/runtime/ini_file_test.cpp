@@ -21,7 +21,9 @@ struct ReadCase {
   std::string text;
   double init;  // what [consent] init reads, 0 by default
 };
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -54,7 +56,9 @@ struct DamagedCase {
   const char* name;
   std::string text;
 };
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class IniDamaged : public ::testing::TestWithParam<DamagedCase> {};
 
