@@ -115,6 +115,10 @@ TEST(AgeGateList, TheFirstOpeningShowsThePlaceholderBetweenThirteenAndFourteenYe
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(l->age, 14) << "it opens on the placeholder";
   EXPECT_EQ(l->offset, 14 * 80);
+  std::string error;
+  EXPECT_TRUE(run.s.session().platform().save_screenshot(
+      Scenario::output_dir() / "age_gate_year_list.png", error))
+      << error;
 
   run.tap_ok();
   run.s.step(3);

@@ -71,6 +71,10 @@ TEST_P(CornerSwitches, FollowTheirRulesAndSaveAtOnce) {
   EXPECT_EQ(g.first<btnSound>()->image_index, c.sound_after) << "the picture follows";
   EXPECT_EQ(g.first<btnMusic>()->image_index, c.music_after);
   EXPECT_EQ(g.first<btnSound>()->image_speed, 0) << "the switches never animate";
+  std::string error;
+  EXPECT_TRUE(s.session().platform().save_screenshot(
+      Scenario::output_dir() / ("parental_corner_" + std::string(c.name) + ".png"), error))
+      << error;
   const auto saved = s.read_json("setting.json");
   ASSERT_TRUE(saved.has_value());
   EXPECT_EQ((*saved)["sound"], c.sound_after);
