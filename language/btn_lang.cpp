@@ -6,8 +6,8 @@
 #include "core/saved_state.h"
 #include "core/screen_flow.h"
 #include "language/lang_control.h"
+#include "language/lang_events.h"
 #include "runtime/color.h"
-#include "services/analytics.h"
 #include "ui/dlg.h"
 
 namespace hp {
@@ -23,17 +23,6 @@ constexpr uint32_t kGlowColor = rgb_to_blend(0xC0C0C0);
 
 }  // namespace
 
-void send_language_tap(Game& game, const std::string& code) {
-  nlohmann::json& flags = game.g.metrica;
-  if (flags.value("first_press_lang", false) == false) {
-    send_event(game, "other", "first_session", "language_selection", "language_tap", code);
-    flags["first_press_lang"] = true;
-    save_map(game, flags, kMetricaFile);
-  } else {
-    send_event(game, "other", "language_selection", "language_tap", code);
-  }
-}
-
 void btn_lang::on_create() {
   btn::on_create();
   // The grid keeps its own layout on every screen shape.
@@ -44,10 +33,13 @@ void btn_lang::on_create() {
 void btn_lang::set_locale(const std::string& code) {
   Game& g = game<Game>();
   locale = code;
-  const std::string base = "lang/spr_lang_" + code;
-  sprite_index = loadSprite(g, base + ".png", "spr_lang_" + code);
-  grey_ = loadSprite(g, base + "_grey.png", "spr_lang_" + code + "_grey");
-  glow_ = loadSprite(g, base + "_glow.png", "spr_lang_" + code + "_glow");
+  sprite_index = loadSprite(g, "lang/spr_lang_" + code + ".png", "spr_lang_" + code);
+}
+
+ImageId btn_lang::look(const char* which) {
+  // Loaded only when first drawn: most flags never glow, and grey only while offline.
+  const std::string name = "spr_lang_" + locale + "_" + which;
+  return loadSprite(game<Game>(), "lang/" + name + ".png", name);
 }
 
 void btn_lang::on_press() {
@@ -87,11 +79,12 @@ void btn_lang::on_draw() {
     highlight += kGlowStep;
     if (highlight > 2) highlight -= 2;
     const double strength = std::abs(highlight - 1);
+    const ImageId glow = look("glow");
     for (double ox : {kGlowOffset, -kGlowOffset})
       for (double oy : {kGlowOffset, -kGlowOffset})
-        d.sprite(glow_, 0, x + ox, y + oy, image_xscale, image_yscale, 0, kGlowColor, strength);
+        d.sprite(glow, 0, x + ox, y + oy, image_xscale, image_yscale, 0, kGlowColor, strength);
   }
-  d.sprite(unreachable ? grey_ : sprite_index, 0, x, y, image_xscale, image_yscale, 0,
+  d.sprite(unreachable ? look("grey") : sprite_index, 0, x, y, image_xscale, image_yscale, 0,
            image_blend, image_alpha);
   Game& g = game<Game>();
   if (sel) d.sprite(loadSprite(g, "lang/spr_check.png", "spr_sel"), 0, x + kMarkOffset, y);

@@ -18,7 +18,7 @@ class btn_lang : public btn {
   void on_draw() override;
   void describe(nlohmann::json& fields) const override;
 
-  // Takes its flag (and the flag's grey and glow looks) for `code`.
+  // Takes its flag for `code`.
   void set_locale(const std::string& code);
 
   std::string locale;
@@ -30,10 +30,8 @@ class btn_lang : public btn {
 
  private:
   void choose();
-  ImageId grey_ = kNoImage, glow_ = kNoImage;
+  // The flag's "grey" or "glow" look.
+  ImageId look(const char* which);
 };
-
-// The language-tap event, in its first-time form the first time.
-void send_language_tap(Game& game, const std::string& code);
 
 }  // namespace hp

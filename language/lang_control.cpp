@@ -10,6 +10,7 @@
 #include "core/view_fit.h"
 #include "language/btn_lang.h"
 #include "language/get_lang.h"
+#include "language/lang_events.h"
 #include "runtime/json_text.h"
 #include "services/analytics.h"
 #include "ui/dialog_actions.h"
@@ -25,19 +26,18 @@ constexpr double kRecheckFrames = 150;
 constexpr double kBarX = 512, kBarY = 288;
 constexpr const char* kReady = R"({"r":"ready"})";
 
-// Sets a first-time flag of the analytics map and saves the map; false when it was set already.
-bool first_time(Game& game, const char* flag) {
-  nlohmann::json& flags = game.g.metrica;
-  if (flags.value(flag, false) != false) return false;
-  flags[flag] = true;
-  save_map(game, flags, kMetricaFile);
-  return true;
-}
-
 void choose_language(Game& game, const std::string& code) {
   game.g.current_mod = code;
   set_setting(game);
   room_goto_ext(game, rm_menu, kFade, true);
+}
+
+// A text member of a notification or an answer; "" when missing or not a text (they come from
+// outside and may be anything).
+std::string text_of(const nlohmann::json& j, const char* key) {
+  if (!j.is_object()) return "";
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
 bool is_ready(Game& game, const std::string& name) {
@@ -147,7 +147,7 @@ bool lang_control::start_download(const std::string& code, bool automatic) {
   const std::string text = g.packs->start(code);
   dlog(g, text);
   const nlohmann::json answer = parse_json(text);
-  if (!answer.is_object() || answer.value("r", "") != "start") return false;
+  if (text_of(answer, "r") != "start") return false;
   pending_loc = code;
   load = true;
   if (automatic) g.g.auto_lang = true;
@@ -168,8 +168,8 @@ void lang_control::open_start_lang() {
 }
 
 void lang_control::on_async(const nlohmann::json& data) {
-  if (!data.is_object() || data.value("id", "") != "remote_assets") return;
-  const std::string status = data.value("status", "");
+  if (text_of(data, "id") != "remote_assets") return;
+  const std::string status = text_of(data, "status");
   if (status == "download") {
     const auto number = [&](const char* key) {
       const auto it = data.find(key);
