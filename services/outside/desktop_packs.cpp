@@ -282,8 +282,7 @@ bool DesktopPacks::open_file() {
     return false;
   }
   const fs::path target = store_.download_dir(t.name) / f.path;
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
+  make_private_dirs(target.parent_path());
   t.fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (t.fd < 0) {
     fail("cannot write " + in_quotes(target.string()) + ": " + std::strerror(errno));

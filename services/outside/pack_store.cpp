@@ -26,14 +26,9 @@ void sync_dir(const fs::path& dir) {
 }
 
 bool make_dir(const fs::path& dir, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    error = "cannot make \"" + dir.string() + "\": " + ec.message();
-    return false;
-  }
-  ::chmod(dir.c_str(), kDirMode);
-  return true;
+  if (make_private_dirs(dir)) return true;
+  error = "cannot make \"" + dir.string() + "\": " + std::strerror(errno);
+  return false;
 }
 
 // "de.3" -> ("de", 3); nullopt for anything else.
@@ -53,6 +48,19 @@ void remove_quietly(const fs::path& p) {
 }
 
 }  // namespace
+
+bool make_private_dirs(const fs::path& dir) {
+  fs::path prefix;
+  for (const fs::path& part : dir) {
+    prefix /= part;
+    if (::mkdir(prefix.c_str(), kDirMode) == 0 || errno == EEXIST) continue;
+    return false;
+  }
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return true;
+  errno = ENOTDIR;
+  return false;
+}
 
 std::string PackStore::link_target(const std::string& name) const {
   std::error_code ec;

@@ -19,6 +19,9 @@
 
 namespace hp {
 
+// Makes every missing folder of `dir`, readable by the user only; false with errno set.
+bool make_private_dirs(const std::filesystem::path& dir);
+
 class PackStore {
  public:
   explicit PackStore(std::filesystem::path dir) : dir_(std::move(dir)) {}

@@ -127,6 +127,10 @@ TEST_F(Packs, ADownloadMovesOnWithTheFramesAndInstallsTheVerifiedPack) {
   EXPECT_EQ(found->label, "packs/de/more/gc_blue.ogg");
   EXPECT_EQ(read(found->file), "blau");
   EXPECT_FALSE(fs::exists(store_dir() / ".tmp" / "de")) << "no download folder left";
+  const auto others = fs::perms::group_all | fs::perms::others_all;
+  for (const fs::path& p : {store_dir(), store_dir() / ".v", store_dir() / "de" / "more",
+                            store_dir() / "de" / "more" / "gc_blue.ogg"})
+    EXPECT_EQ(fs::status(p).permissions() & others, fs::perms::none) << p << " is the user's only";
 }
 
 struct Damage {
