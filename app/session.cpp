@@ -5,9 +5,9 @@
 #include "services/outside/desktop_ads.h"
 #include "services/outside/desktop_analytics.h"
 #include "services/outside/desktop_packs.h"
+#include "services/outside/desktop_remote_config.h"
 #include "services/outside/folder_pack_source.h"
 #include "services/outside/http_pack_source.h"
-#include "services/outside/desktop_remote_config.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -56,7 +56,8 @@ void register_rooms(Game& game) {
   add(rm_start, Room{"rm_start", c_white, {place<start>(512, 287.5)}, [](World& w) {
                        setup_view_start(static_cast<Game&>(w));
                      }});
-  add(rm_langSel, Room{"rm_langSel", kPaper,
+  add(rm_langSel, Room{"rm_langSel",
+                       kPaper,
                        {place<lang_control>(0, 0), place<btn_loc_back>(kBackX, kBackY)},
                        [](World& w) { rm_langSel_create(static_cast<Game&>(w)); }});
   add(rm_menu,
