@@ -139,6 +139,13 @@ std::string debug_text(const nlohmann::json& value) {
   return copy.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+void randomize(World& w) {
+  uint64_t seed = w.device().clock_seed();
+  // The golden-ratio multiplier spreads neighbouring seeds over the whole word.
+  if (w.seed_fixed()) seed ^= (w.fixed_seed() + 1) * 0x9E3779B97F4A7C15ull;
+  w.random().seed_with(seed);
+}
+
 void sd(World& w, const nlohmann::json& value) {
   w.debug_line(debug_text(value));
 }

@@ -53,6 +53,11 @@ requires(std::is_convertible_v<const C&, std::string_view>&&...) bool equals_to_
   return ((value == std::string_view(candidates)) || ...);
 }
 
+// Reseeds the world's generator from the clock, as a game does before a choice that should not
+// follow from the draws before it. A run with a fixed seed (--seed) mixes that seed in: under the
+// headless backend's simulated clock a seeded run stays reproducible, and two seeds still differ.
+void randomize(World& w);
+
 double dist(double x1, double y1, double x2, double y2);
 // The heading from the first point to the second: degrees counterclockwise on screen, 0 right.
 double point_direction(double x1, double y1, double x2, double y2);
