@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -205,6 +206,29 @@ TEST_F(RoutinesWorld, DlogWritesEachValueToTheDebugOutputAndTheCrashLog) {
   dlog(*world_, "ad loaded", 3.0, std::vector<double>{1, 0.5});
   EXPECT_EQ(debug_lines(), (std::vector<std::string>{"ad loaded", "3", "[1,0.5]"}));
   EXPECT_EQ(crash_log(), "ad loaded\n3\n[1,0.5]\n");
+}
+
+// randomize under the simulated clock: the draws after it depend on the clock and, when the run
+// has one, the fixed seed, never on the draws made before.
+std::vector<int64_t> draws_after_randomize(std::optional<uint64_t> seed, int burn) {
+  WorldServices services;
+  services.device.simulated_clock = true;
+  services.seed_fixed = seed.has_value();
+  services.seed = seed.value_or(0);
+  World w(std::move(services));
+  for (int i = 0; i < burn; ++i) w.random().irandom(100);
+  randomize(w);
+  std::vector<int64_t> out;
+  for (int i = 0; i < 8; ++i) out.push_back(w.random().irandom(1000000));
+  return out;
+}
+
+TEST(Randomize, SameClockAndSeedDrawAlikeWhateverCameBeforeAndOtherSeedsDrawOtherwise) {
+  const auto seeded = draws_after_randomize(7, 0);
+  EXPECT_EQ(draws_after_randomize(7, 13), seeded) << "the draws before do not matter";
+  EXPECT_NE(draws_after_randomize(8, 0), seeded) << "another seed, another game";
+  EXPECT_NE(draws_after_randomize(std::nullopt, 0), seeded) << "the seed is mixed in";
+  EXPECT_EQ(draws_after_randomize(std::nullopt, 5), draws_after_randomize(std::nullopt, 0));
 }
 
 }  // namespace
