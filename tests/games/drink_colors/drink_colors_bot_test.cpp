@@ -97,6 +97,8 @@ TEST(DrinkColorsBot, ServesEveryShapeItsJuiceOverThreeSetsAndSeesEveryWrongGlass
         continue;
       }
 
+      if (asks == 1)
+        bot.screenshot((Scenario::output_dir() / "drink_colors_bot_asking.png").string());
       const json right = *glass(st, color, true);
       bot.drag(right["x"].get<double>(), right["y"].get<double>(), tx, ty, 8);
       bool drank = false;
@@ -104,6 +106,8 @@ TEST(DrinkColorsBot, ServesEveryShapeItsJuiceOverThreeSetsAndSeesEveryWrongGlass
         bot.step(3);
         const auto now = by_id(bot.state(), (*t)["id"]);
         if (!now) break;
+        if (asks == 1 && !drank && (*now)["animation"] == "Drink1")
+          bot.screenshot((Scenario::output_dir() / "drink_colors_bot_drinking.png").string());
         drank |= (*now)["fields"]["coloured"] == true;
       }
       EXPECT_TRUE(drank) << "it took on the colour";
