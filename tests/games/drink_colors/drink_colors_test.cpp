@@ -441,16 +441,27 @@ INSTANTIATE_TEST_SUITE_P(Sets, SetCadence,
                                            CadenceCase{"AdsOff", false, true, 7, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DrinkGame, TheLastShapeOfASetIsPraisedAsItRunsOffAndTheOthersAreNot) {
+TEST_F(DrinkGame, OnlyTheLastShapeOfASetIsPraisedAndKeepsItsFootstepsAsItRunsOff) {
   ASSERT_TRUE(start());
   for (int n = 0; n < 6; ++n) {
+    SCOPED_TRACE("shape " + std::to_string(n + 1));
+    g4_shape* t = wait_for_asking();
+    ASSERT_NE(t, nullptr);
+    const EntityRef who = t->ref();
+    // From the moment it asks: no footsteps of its walk in are counted.
     const size_t mark = s.sound_mark();
-    serve_right();
-    const auto lines = s.voice_lines_since(mark);
-    const bool praised = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-      return l.rfind("en_gc_win_", 0) == 0;
-    });
-    EXPECT_EQ(praised, n == 5) << "shape " << n + 1;
+    give(*glass_of(t->color), t->x, t->y);
+    for (int i = 0; i < 600 && game().resolve(who); ++i) s.step();
+    ASSERT_EQ(game().resolve(who), nullptr);
+    const auto sounds = s.trace_of("sound");
+    bool praised = false, footsteps = false;
+    for (size_t i = mark; i < sounds.size(); ++i) {
+      const std::string asset = sounds[i]["asset"];
+      praised |= asset.rfind("en_gc_win_", 0) == 0;
+      footsteps |= asset == "snd_gc_shape_walk";
+    }
+    EXPECT_EQ(praised, n == 5);
+    EXPECT_EQ(footsteps, n == 5);
   }
 }
 
