@@ -1,6 +1,7 @@
 #include "games/win_end.h"
 
 #include "ads/mediation.h"
+#include "audio/sound.h"
 #include "core/game.h"
 #include "core/screen_flow.h"
 #include "input/mtObj.h"
@@ -14,6 +15,8 @@ constexpr int kInterstitialFallback = 150;  // 5 s without word from the ad serv
 constexpr int kLoadRetry = 60;              // ask for an interstitial 2 s later
 // Without its picture the screen still holds briefly, then continues and goes away.
 constexpr int kMissingPictureHold = 20;
+constexpr const char* kCelebrationSound = "snd_win_end";
+constexpr int kCelebrationPriority = 2;  // a game effect
 
 void enable_touch(Game& g, bool on) {
   for (mtObj* e : g.all<mtObj>()) e->mt_enable = on;
@@ -37,6 +40,8 @@ void win_end::on_create() {
     g.debug_line("win_end: " + error);
   }
   if (anim_frames() <= kHoldFrame) alarm[1] = kMissingPictureHold;
+  // The cheer goes through the sound switch like every effect.
+  snd(g, kCelebrationSound, kCelebrationPriority, false);
   enable_touch(g, false);
   inter_only = false;
 }

@@ -90,6 +90,44 @@ TEST(WinEnd, TheBackKeyClicksTheBackButtonAtOnceAndASecondPressIsIgnored) {
   EXPECT_EQ(g.all<win_end>().size(), 1u);
 }
 
+// The celebration cheers as it comes, through the sound switch, and is seen from its first
+// frame: the back tap is answered at once, not after a blank moment.
+TEST(WinEnd, CheersAndShowsItsPictureFromTheFrameItComes) {
+  struct Case {
+    const char* name;
+    int sound;
+  };
+  for (const Case c : {Case{"sound on", 1}, Case{"sound off", 0}}) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    ASSERT_TRUE(s.launch_on("rm_g1_fillTruck", {{"sound", c.sound}}));
+    Game& g = s.game();
+    g.input().queue_key(Key::Back, true);
+    g.input().queue_key(Key::Back, false);
+    s.step();
+    const win_end* w = g.first<win_end>();
+    ASSERT_NE(w, nullptr);
+    const int64_t came = g.frame();
+
+    std::vector<int64_t> cheers;
+    for (const auto& line : s.trace_of("sound"))
+      if (line["asset"] == "snd_win_end") cheers.push_back(line["frame"].get<int64_t>());
+    if (c.sound) {
+      ASSERT_EQ(cheers.size(), 1u);
+      EXPECT_EQ(cheers[0], came);
+      EXPECT_EQ(s.trace_of("sound").back()["kind"], "effect");
+    } else {
+      EXPECT_TRUE(cheers.empty()) << "the sound switch silences it";
+    }
+
+    // What is drawn in the frame it came: a warm glow over the middle of the screen.
+    double most = 0;
+    for (const DrawnSlot& slot : w->skeleton().layout(w->x, w->y, 1, 1, 0, 1))
+      most = std::max(most, slot.alpha);
+    EXPECT_GE(most, 0.5);
+  }
+}
+
 TEST(WinEnd, CarryingOnlyAnInterstitialItLeavesThePlayerInTheGameAndGivesEveryTouchBack) {
   Scenario s;
   ASSERT_TRUE(s.launch_on("rm_g1_fillTruck"));
