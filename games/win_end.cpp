@@ -4,6 +4,7 @@
 #include "audio/sound.h"
 #include "core/game.h"
 #include "core/screen_flow.h"
+#include "games/celebration_pal.h"
 #include "input/mtObj.h"
 
 namespace hp {
@@ -36,6 +37,7 @@ void win_end::on_create() {
     set_skeleton(std::move(*celebration), kCelebrationFile);
     const auto& animations = skeleton().skeleton()->animations;
     if (!animations.empty()) set_animation(animations.begin()->first);
+    create_celebration_pals(g, *this);
   } else {
     g.debug_line("win_end: " + error);
   }
