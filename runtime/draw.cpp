@@ -122,8 +122,10 @@ void Draw::sprite_part(ImageId id, double frame, double left, double top, double
   const double x0 = x + (left - img->xorigin) * xscale;
   const double y0 = y + (top - img->yorigin) * yscale;
   const double x1 = x0 + w * xscale, y1 = y0 + h * yscale;
-  const double u0 = (f->x + left) / f->tex_w, v0 = (f->y + top) / f->tex_h;
-  const double u1 = (f->x + left + w) / f->tex_w, v1 = (f->y + top + h) / f->tex_h;
+  // The source rectangle is in units; a finer picture holds `density` pixels a unit.
+  const double d = img->density;
+  const double u0 = (f->x + left * d) / f->tex_w, v0 = (f->y + top * d) / f->tex_h;
+  const double u1 = (f->x + (left + w) * d) / f->tex_w, v1 = (f->y + (top + h) * d) / f->tex_h;
   push_quad(f->texture, x0, y0, x1, y1, blend_to_rgba(blend, alpha), u0, v0, u1, v1);
 }
 
@@ -193,8 +195,8 @@ void Draw::textured_triangles(ImageId id, double frame, std::span<const TexVerte
   for (const TexVertex& t : vs) {
     Vertex v;
     map(t.x, t.y, v.x, v.y);
-    v.u = static_cast<float>((f->x + t.u) / f->tex_w);
-    v.v = static_cast<float>((f->y + t.v) / f->tex_h);
+    v.u = static_cast<float>((f->x + t.u * img->density) / f->tex_w);
+    v.v = static_cast<float>((f->y + t.v * img->density) / f->tex_h);
     v.color = blend_to_rgba(t.blend, t.alpha);
     tris.push_back(v);
   }
