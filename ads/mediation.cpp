@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/game_screens.h"
 #include "runtime/color.h"
 #include "runtime/draw.h"
 #include "services/ad_service.h"
@@ -56,8 +57,9 @@ AppSettings app_settings(Game& g) {
 void mediation::on_create() {
   persistent = true;
   Game& g = game<Game>();
-  banner_rooms = {rm_g0_training, rm_g1_fillTruck, rm_g2_findColor, rm_g3_fillBoxes,
-                  rm_g4_drinkColors};
+  banner_rooms.clear();
+  for (const GameScreen& row : g.screens.rows())
+    if (row.banner) banner_rooms.push_back(row.room);
   time_inter = int_load = ini_banner = false;
   if (g.ads) {
     const AppSettings app = app_settings(g);

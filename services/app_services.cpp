@@ -84,6 +84,8 @@ void app_services::on_room_end() {
 void app_services::on_step() {
   Game& g = game<Game>();
   if (!g.dev() || !g.device().is_desktop() || !g.input().key_pressed(Key::Ctrl)) return;
+  // One dialog at a time: the open one closes before the next opens.
+  if (dlg* open = g.first<dlg>()) open->user_event(0);
   open_dialog(g, arr_dlg[static_cast<size_t>(cnn)]);
   cnn = static_cast<double>((static_cast<size_t>(cnn) + 1) % arr_dlg.size());
 }

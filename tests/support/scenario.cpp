@@ -85,6 +85,14 @@ std::vector<nlohmann::json> Scenario::trace_of(const std::string& type) const {
   return out;
 }
 
+std::vector<std::string> Scenario::voice_lines_since(size_t mark) const {
+  std::vector<std::string> out;
+  const auto sounds = trace_of("sound");
+  for (size_t i = mark; i < sounds.size(); ++i)
+    if (sounds[i].value("kind", "") == "voice") out.push_back(sounds[i].value("asset", ""));
+  return out;
+}
+
 std::vector<int64_t> Scenario::debug_frames(const std::string& text) const {
   std::vector<int64_t> out;
   for (auto& j : trace_of("debug"))
@@ -143,6 +151,19 @@ void Scenario::tap(double x, double y, int id, int hold) {
   in.queue_touch(id, Input::Phase::Down, x, y);
   step(hold);
   in.queue_touch(id, Input::Phase::Up, x, y);
+  step();
+}
+
+void Scenario::drag(double ax, double ay, double bx, double by, int frames, int id) {
+  Input& in = game().input();
+  in.queue_touch(id, Input::Phase::Down, ax, ay);
+  step();
+  for (int i = 1; i <= frames; ++i) {
+    const double t = static_cast<double>(i) / frames;
+    in.queue_touch(id, Input::Phase::Move, ax + (bx - ax) * t, ay + (by - ay) * t);
+    step();
+  }
+  in.queue_touch(id, Input::Phase::Up, bx, by);
   step();
 }
 
