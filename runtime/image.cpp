@@ -82,11 +82,19 @@ double density_of(const nlohmann::json& j) {
 }
 
 // The opaque flags of one frame (at `px_x` in a strip `stride` pixels wide) at unit
-// resolution: a unit is opaque when any pixel it covers is.
+// resolution: a unit is opaque when any pixel it covers is (or, for a picture of fewer pixels
+// than units, the pixel it lies in).
 std::vector<bool> unit_alpha(const std::vector<uint8_t>& alpha, int stride, int px_x, int px_w,
                              int px_h, int w, int h) {
   std::vector<bool> out(static_cast<size_t>(w) * h);
   if (alpha.size() != static_cast<size_t>(stride) * px_h) return {};
+  if (w > px_w || h > px_h) {
+    for (int uy = 0; uy < h; ++uy)
+      for (int ux = 0; ux < w; ++ux)
+        out[static_cast<size_t>(uy) * w + ux] =
+            alpha[static_cast<size_t>(uy * px_h / h) * stride + px_x + ux * px_w / w] != 0;
+    return out;
+  }
   for (int py = 0; py < px_h; ++py) {
     const int uy = std::min(h - 1, py * h / px_h);
     const uint8_t* row = alpha.data() + static_cast<size_t>(py) * stride + px_x;

@@ -5,8 +5,9 @@
 #   assets/background/NAME.svg   -> data/background/NAME.png
 #   tools/make_logo.py           -> data/sprites/spr_logo.png + spr_logo.json (animated strip)
 #   assets/skeletons/DIR/NAME.rig.json (+ the SVG it names, + its shared animations file)
-#                                -> data/DIR/NAME.json + NAME.atlas.png (a skeleton: every layer
-#                                   of the SVG rendered alone, trimmed and packed by
+#                                -> data/DIR/NAME.json + NAME.atlas.png + NAME.atlas.json (a
+#                                   skeleton: every layer of the SVG rendered alone (at the
+#                                   rig's "atlas_scale"), trimmed and packed by
 #                                   tools/atlas/atlas_pack.cpp, the result loaded by the game's
 #                                   loader in tools/atlas/skeleton_check.cpp, all driven by
 #                                   tools/skeleton_build.py; the characters' animations are
@@ -177,8 +178,9 @@ foreach(rig IN LISTS HP_RIGS)
 
   set(json ${HUEPALS_DATA_DIR}/${rel}.json)
   set(atlas ${HUEPALS_DATA_DIR}/${rel}.atlas.png)
+  set(atlas_meta ${HUEPALS_DATA_DIR}/${rel}.atlas.json)
   add_custom_command(
-    OUTPUT ${json} ${atlas}
+    OUTPUT ${json} ${atlas} ${atlas_meta}
     COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/skeleton_build.py
             --rig ${rig} --json ${json} --atlas ${atlas}
             --work ${HP_CONTENT_WORK_DIR}/skeletons/${rel}
@@ -187,7 +189,7 @@ foreach(rig IN LISTS HP_RIGS)
     DEPENDS ${sources} ${HP_TOOLS_DIR}/skeleton_build.py hp_atlas_pack hp_skeleton_check
     COMMENT "Building the skeleton ${rel}"
     VERBATIM)
-  list(APPEND HP_DATA_FILES ${json} ${atlas})
+  list(APPEND HP_DATA_FILES ${json} ${atlas} ${atlas_meta})
 endforeach()
 
 # ---- the animated logo: a generated strip of frames ----
