@@ -172,5 +172,26 @@ TEST_F(ImageDensity, PixelsMadeAtTheDisplaysScaleAreSizedInUnits) {
   EXPECT_EQ(plain->bbox_right, 9);
 }
 
+TEST_F(ImageDensity, ACoarserPictureIsStretchedOverItsUnitsAndMaskedByThePixelBeneath) {
+  // 40 x 20 pixels at half a pixel a unit: art the game never shows larger than half its size.
+  const ImageId id = images_.from_pixels(40, 20, quarter_picture(), "atlas", 0.5);
+  const Image* img = images_.get(id);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->width, 80);
+  EXPECT_EQ(img->height, 40);
+  EXPECT_EQ(img->bbox_left, 0);
+  EXPECT_EQ(img->bbox_right, 19) << "every unit over the opaque quarter, none beyond";
+  EXPECT_EQ(img->bbox_bottom, 39);
+  Draw d(&images_);
+  View view;
+  d.begin_frame(view, view.port_w, view.port_h);
+  const Draw::TexVertex tri[3] = {{0, 0, 0, 0}, {80, 0, 80, 0}, {80, 40, 80, 40}};
+  d.textured_triangles(id, 0, tri);
+  const auto& v = d.frame().screen.vertices;
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_FLOAT_EQ(v[1].u, 1);
+  EXPECT_FLOAT_EQ(v[2].v, 1);
+}
+
 }  // namespace
 }  // namespace hp
