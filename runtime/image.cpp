@@ -113,7 +113,7 @@ void set_units(Image& img, int px_w, int px_h, double density) {
   }
   img.width = units_of(px_w, density);
   img.height = units_of(px_h, density);
-  img.density = static_cast<double>(px_w) / img.width;  // exact across the frame
+  img.density = static_cast<double>(px_w) / img.width;
 }
 
 }  // namespace
@@ -166,6 +166,8 @@ ImageId ImageStore::sprite(const std::string& name) {
     f.tex_w = loaded->width;
     f.tex_h = loaded->height;
     if (img.density != 1) {
+      f.w = px_w;
+      f.h = loaded->height;
       f.alpha = unit_alpha(loaded->alpha, loaded->width, f.x, px_w, loaded->height, img.width,
                            img.height);
     } else if (loaded->alpha.size() == static_cast<size_t>(loaded->width) * loaded->height) {
@@ -214,10 +216,12 @@ ImageId ImageStore::load_picture(const std::filesystem::path& file, const std::s
   f.texture = loaded->texture;
   f.tex_w = loaded->width;
   f.tex_h = loaded->height;
-  if (img.density != 1)
+  if (img.density != 1) {
+    f.w = loaded->width;
+    f.h = loaded->height;
     f.alpha = unit_alpha(loaded->alpha, loaded->width, 0, loaded->width, loaded->height,
                          img.width, img.height);
-  else
+  } else
     f.alpha.assign(loaded->alpha.begin(), loaded->alpha.end());
   img.frames.push_back(std::move(f));
   if (img.density != 1)
@@ -253,6 +257,10 @@ ImageId ImageStore::from_pixels(int w, int h, std::span<const uint8_t> rgba,
     std::vector<uint8_t> opaque(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = rgba[i * 4 + 3] > 0;
     set_units(*img, w, h, density > 0 && std::isfinite(density) ? density : 1);
+    if (img->density != 1) {
+      img->frames[0].w = w;
+      img->frames[0].h = h;
+    }
     img->frames[0].alpha = unit_alpha(opaque, w, 0, w, h, img->width, img->height);
     compute_bbox(*img);
   }

@@ -31,6 +31,9 @@ struct ImageFrame {
   TextureId texture = kNoTexture;
   int x = 0, y = 0;  // where the frame lies in its texture (frames of a strip share one)
   int tex_w = 0, tex_h = 0;
+  // The frame's size in texture pixels when it differs from its size in units (a finer or
+  // coarser picture); 0 for one pixel a unit.
+  int w = 0, h = 0;
   // width * height flags, row by row: whether each pixel is opaque at all (alpha above 0), for
   // exact masks; empty when unknown. One bit a pixel keeps large pictures cheap.
   std::vector<bool> alpha;

@@ -172,6 +172,27 @@ TEST_F(ImageDensity, PixelsMadeAtTheDisplaysScaleAreSizedInUnits) {
   EXPECT_EQ(plain->bbox_right, 9);
 }
 
+// 268 x 72 units at 1.875 pixels a unit is 503 x 135 pixels, not quite the same ratio across
+// and down: the picture must still end on its last pixel both ways (the renderer leaves out a
+// quad that reaches past its texture, as the dialogs' long button once was).
+TEST_F(ImageDensity, APictureWhosePixelsDoNotDivideEvenlyEndsOnItsLastPixel) {
+  std::vector<uint8_t> px(503 * 135 * 4, 255);
+  const ImageId id = images_.from_pixels(503, 135, px, "button", 1.875);
+  const Image* img = images_.get(id);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->width, 268);
+  EXPECT_EQ(img->height, 72);
+  Draw d(&images_);
+  View view;
+  d.begin_frame(view, view.port_w, view.port_h);
+  d.sprite(id, 0, 0, 0);
+  const Quad q = last_quad(d);
+  EXPECT_FLOAT_EQ(q.x1, 268);
+  EXPECT_FLOAT_EQ(q.y1, 72);
+  EXPECT_FLOAT_EQ(q.u1, 1);
+  EXPECT_FLOAT_EQ(q.v1, 1);
+}
+
 TEST_F(ImageDensity, ACoarserPictureIsStretchedOverItsUnitsAndMaskedByThePixelBeneath) {
   // 40 x 20 pixels at half a pixel a unit: art the game never shows larger than half its size.
   const ImageId id = images_.from_pixels(40, 20, quarter_picture(), "atlas", 0.5);
