@@ -57,6 +57,14 @@ class ImageDensity : public ::testing::Test {
   void write(const std::string& rel, const std::string& text) {
     std::ofstream(dir_.path() / rel) << text;
   }
+  // The quad of `id`'s frame drawn at (x, y), one unit a target pixel.
+  Quad drawn(ImageId id, double frame = 0, double x = 0, double y = 0) {
+    Draw d(&images_);
+    View view;
+    d.begin_frame(view, view.port_w, view.port_h);
+    d.sprite(id, frame, x, y);
+    return last_quad(d);
+  }
 
   testing_support::ScratchDir dir_;
   HeadlessPlatform platform_{64, 64};
@@ -110,11 +118,7 @@ TEST_F(ImageDensity, AFinerStripFindsEachFrameInItsPixels) {
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->width, 10);
   EXPECT_EQ(img->height, 5);
-  Draw d(&images_);
-  View view;
-  d.begin_frame(view, view.port_w, view.port_h);
-  d.sprite(id, 1, 0, 0);
-  const Quad q = last_quad(d);
+  const Quad q = drawn(id, 1);
   EXPECT_FLOAT_EQ(q.x1, 10);
   EXPECT_FLOAT_EQ(q.u0, 0.5f);
   EXPECT_FLOAT_EQ(q.u1, 1);
@@ -182,11 +186,7 @@ TEST_F(ImageDensity, APictureWhosePixelsDoNotDivideEvenlyEndsOnItsLastPixel) {
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->width, 268);
   EXPECT_EQ(img->height, 72);
-  Draw d(&images_);
-  View view;
-  d.begin_frame(view, view.port_w, view.port_h);
-  d.sprite(id, 0, 0, 0);
-  const Quad q = last_quad(d);
+  const Quad q = drawn(id);
   EXPECT_FLOAT_EQ(q.x1, 268);
   EXPECT_FLOAT_EQ(q.y1, 72);
   EXPECT_FLOAT_EQ(q.u1, 1);
