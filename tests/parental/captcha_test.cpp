@@ -1,6 +1,7 @@
 // The parental question: its numbers, and every way it closes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "parental/capBtn.h"
@@ -20,6 +21,7 @@ TEST(Captcha, TheSumStaysWithinTenAndTheFourAnswersDifferWithOneRight) {
   Entity* caller = g.first<btn_parental>();
   ASSERT_NE(caller, nullptr);
   bool saw_zero = false;
+  std::set<int> right_places;  // which of the four buttons, from the left, held the sum
   for (uint64_t seed = 1; seed <= 400; ++seed) {
     g.random().seed_with(seed);
     captcha* q = kit::captcha(g, *caller, 14);
@@ -34,6 +36,7 @@ TEST(Captcha, TheSumStaysWithinTenAndTheFourAnswersDifferWithOneRight) {
     for (capBtn* b : g.all<capBtn>()) {
       answers.insert(b->num);
       right += b->num == q->num3;
+      if (b->num == q->num3) right_places.insert(static_cast<int>(std::lround((b->x - 350) / 110)));
       EXPECT_GE(b->num, 0);
       EXPECT_LE(b->num, 10);
     }
@@ -43,6 +46,7 @@ TEST(Captcha, TheSumStaysWithinTenAndTheFourAnswersDifferWithOneRight) {
     q->user_event(1);
   }
   EXPECT_TRUE(saw_zero) << "0 + 0 = ? can occur";
+  EXPECT_EQ(right_places, (std::set<int>{0, 1, 2, 3})) << "a child cannot learn where the sum is";
 }
 
 enum class Way { right, wrong, close_button, outside, back_key };
@@ -53,6 +57,13 @@ struct CloseCase {
   const char* room_after;
   const char* solved;  // "1" or "0"
 };
+
+std::string close_case_name(const ::testing::TestParamInfo<CloseCase>& info) {
+  static const char* const kWays[] = {"Right", "Wrong", "CloseButton", "Outside", "BackKey"};
+  const std::string caller = info.param.caller;
+  return std::string(kWays[static_cast<int>(info.param.way)]) + "From" +
+         (caller == "lang_menu" ? "LanguageButton" : "ParentalButton");
+}
 
 class CaptchaClosing : public ::testing::TestWithParam<CloseCase> {};
 
@@ -114,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{Way::wrong, "btn_parental", "rm_menu", "0"},
                       CloseCase{Way::close_button, "lang_menu", "rm_menu", "0"},
                       CloseCase{Way::outside, "btn_parental", "rm_menu", "0"},
-                      CloseCase{Way::back_key, "lang_menu", "rm_menu", "0"}));
+                      CloseCase{Way::back_key, "lang_menu", "rm_menu", "0"}),
+    close_case_name);
 
 }  // namespace
 }  // namespace hp::test

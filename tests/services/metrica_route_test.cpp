@@ -4,9 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include "core/screen_flow.h"
-#include "services/metrica_controller.h"
 
+#include "core/screen_flow.h"
+#include "services/app_services.h"
+#include "services/metrica_controller.h"
 #include "tests/support/scenario.h"
 
 namespace hp::test {
@@ -76,6 +77,10 @@ TEST(MetricaRoute, TheNextLaunchDiscoversNothingAgain) {
   s.write_file("setting.json", R"({"lang":"en","run":1})");
   ASSERT_TRUE(s.launch());
   ASSERT_TRUE(s.step_until_room("rm_menu", 60));
+  // Saved in the very frame the menu first shows: a run that ends now never says it again.
+  const auto metrica = s.read_json("metrica.json");
+  ASSERT_TRUE(metrica);
+  EXPECT_EQ(metrica->value("first_enter_menu", false), true);
   s.step(3);
   const size_t first = events(s).size();
   s.end();
@@ -204,6 +209,10 @@ TEST(EnableMetricaValue, WhatRemoteConfigurationSaysDecidesWhatIsSent) {
     }
     EXPECT_EQ(other, c.other_sent) << c.value.dump();
     EXPECT_EQ(funnel, c.funnel_sent) << c.value.dump();
+    // A bad value changes only the list: the interface texts are made once, never again.
+    const app_services* app = s.game().first<app_services>();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->text_sets_made, 1) << c.value.dump();
   }
 }
 
