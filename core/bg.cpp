@@ -59,8 +59,8 @@ void bg::on_draw() {
   // Only the part that shows is drawn; its top-left lands on the visible area's.
   g.draw().sprite_part(sprite_index, image_index, f.left, f.top, f.w, f.h,
                        g.g.view_x + (img->xorigin - f.left) * f.scale,
-                       g.g.view_y + (img->yorigin - f.top) * f.scale, f.scale, f.scale,
-                       image_blend, image_alpha);
+                       g.g.view_y + (img->yorigin - f.top) * f.scale, f.scale, f.scale, image_blend,
+                       image_alpha);
 }
 
 void bg::on_back_key() {

@@ -50,15 +50,15 @@ bool celebration_pal::follow(const SkeletalEntity& on) {
   const int b = sk->bone_index(bone);
   if (b < 0) return false;
   const Pose pose = on.skeleton().pose();
-  const Affine at = Affine::placement(on.x, on.y, on.image_angle, on.image_xscale,
-                                      on.image_yscale) *
-                    pose.bones[static_cast<size_t>(b)];
+  const Affine at =
+      Affine::placement(on.x, on.y, on.image_angle, on.image_xscale, on.image_yscale) *
+      pose.bones[static_cast<size_t>(b)];
   const double sx = std::hypot(at.a, at.b), sy = std::hypot(at.c, at.d);
   const auto& names = game<Game>().g.shape_name;
-  const double base = character_scale(
-      shape >= 0 && static_cast<size_t>(shape) < names.size() ? names[static_cast<size_t>(shape)]
-                                                              : std::string(),
-      kPalScale);
+  const double base = character_scale(shape >= 0 && static_cast<size_t>(shape) < names.size()
+                                          ? names[static_cast<size_t>(shape)]
+                                          : std::string(),
+                                      kPalScale);
   // The feet stay on the bone's point, so a squash on the bone squashes the pal onto its feet.
   // (The circle's art is drawn twice as large and shown at half scale: the same on screen.)
   const Point2 centre = at.apply({0, -kFeetBelowCentre * kPalScale});

@@ -219,8 +219,8 @@ ImageId ImageStore::load_picture(const std::filesystem::path& file, const std::s
   if (img.density != 1) {
     f.w = loaded->width;
     f.h = loaded->height;
-    f.alpha = unit_alpha(loaded->alpha, loaded->width, 0, loaded->width, loaded->height,
-                         img.width, img.height);
+    f.alpha = unit_alpha(loaded->alpha, loaded->width, 0, loaded->width, loaded->height, img.width,
+                         img.height);
   } else
     f.alpha.assign(loaded->alpha.begin(), loaded->alpha.end());
   img.frames.push_back(std::move(f));

@@ -40,8 +40,7 @@ ImageId _text_to_sprite(Game& game, const std::string& text, double size, int st
   if (!renderer) return kNoImage;
   // Sizes stay in room units for every caller; only the pixels are finer.
   const double d = text_density(game);
-  const int wrap =
-      max_width > 0 ? static_cast<int>(std::floor(std::min(max_width * d, 1e6))) : 0;
+  const int wrap = max_width > 0 ? static_cast<int>(std::floor(std::min(max_width * d, 1e6))) : 0;
   if (!renderer->prepare(text, size * d, style, wrap)) return kNoImage;
   const int w = renderer->width(), h = renderer->height();
   if (w <= 0 || h <= 0) return kNoImage;

@@ -72,9 +72,9 @@ TEST(BackgroundCoverFit, ShowsWhatEachShapeOfDisplayCanHold) {
   const Case cases[] = {
       {1024, 576, 0.72, (1440 - 1024 / 0.72) / 2, 0},  // 16:9 loses a sliver at the sides
       {1024, 768, 0.96, (1440 - 1024 / 0.96) / 2, 0},  // 4:3 loses a strip at each side
-      {1440, 575, 1, 0, 112.5},                         // the widest view: top and bottom
-      {1024, 800, 1, 208, 0},                           // the tallest view: the sides
-      {720, 400, 0.5, 0, 0},                            // exactly the picture's shape
+      {1440, 575, 1, 0, 112.5},                        // the widest view: top and bottom
+      {1024, 800, 1, 208, 0},                          // the tallest view: the sides
+      {720, 400, 0.5, 0, 0},                           // exactly the picture's shape
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.area_w << "x" << c.area_h);

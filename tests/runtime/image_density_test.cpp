@@ -30,8 +30,8 @@ std::vector<uint8_t> quarter_picture() {
 }
 
 void write_png(const fs::path& file, int w, int h, std::vector<uint8_t> rgba) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4,
-                                                      SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << IMG_GetError();
   SDL_FreeSurface(s);

@@ -143,10 +143,10 @@ TEST_F(TextImages, TextIsSetAtTheDisplaysScaleAndMeasuredInUnits) {
     double display_w, game_width, density;
   };
   const Case cases[] = {
-      {"a small window", 600, 1024, 1},          // never coarser than a pixel a unit
+      {"a small window", 600, 1024, 1},  // never coarser than a pixel a unit
       {"1280x720", 1280, 1024, 1.25},
       {"a wide phone", 2400, 1277.8, 2400 / 1277.8},
-      {"a large tablet", 2732, 1024, 2},         // capped for memory
+      {"a large tablet", 2732, 1024, 2},  // capped for memory
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
