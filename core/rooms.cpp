@@ -10,6 +10,13 @@
 #include "games/helper.h"
 #include "language/btn_loc_back.h"
 #include "language/lang_control.h"
+#include "parental/age_gate.h"
+#include "parental/btnBackParental.h"
+#include "parental/btnMusic.h"
+#include "parental/btnOther.h"
+#include "parental/btnSound.h"
+#include "parental/parental_corner.h"
+#include "parental/rate_it.h"
 #include "runtime/color.h"
 #include "ui/btnBack.h"
 #include "ui/main_menu.h"
@@ -49,13 +56,20 @@ void register_rooms(Game& game) {
   add(rm_start, Room{"rm_start", c_white, {place<start>(512, 287.5)}, [](World& w) {
                        setup_view_start(static_cast<Game&>(w));
                      }});
-  add(rm_langSel, Room{"rm_langSel", kPaper,
+  add(rm_langSel, Room{"rm_langSel",
+                       kPaper,
                        {place<lang_control>(0, 0), place<btn_loc_back>(kBackX, kBackY)},
                        [](World& w) { rm_langSel_create(static_cast<Game&>(w)); }});
   add(rm_menu,
       Room{"rm_menu", kSky, {}, [](World& w) { main_menu_create(static_cast<Game&>(w)); }});
-  add(rm_parental, Room{"rm_parental", kPaper, {}, fit});
-  add(rm_age_input, Room{"rm_age_input", kPaper, {}, fit});
+  add(rm_parental,
+      Room{"rm_parental",
+           kPaper,
+           {place<btnSound>(384, 192), place<btnMusic>(640, 192), place<btnOther>(384, 318),
+            place<rate_it>(640, 318), place<btnBackParental>(kBackX, kBackY)},
+           [](World& w) { parental_corner_create(static_cast<Game&>(w)); }});
+  add(rm_age_input,
+      Room{"rm_age_input", c_white, {}, [](World& w) { age_gate_create(static_cast<Game&>(w)); }});
   add(rm_g0_training, Room{"rm_g0_training", kSky, game_layout(game, rm_g0_training), fit});
   // The other game screens are only entered from rm_free_res, which fitted the view.
   add(rm_g1_fillTruck, Room{"rm_g1_fillTruck", kSky, game_layout(game, rm_g1_fillTruck), nullptr});

@@ -189,8 +189,7 @@ void lang_control::on_complete() {
   if (g.g.auto_lang && first_time(g, "first_auto"))
     send_event(g, "other", "first_session", "language_selection", "auto");
   if (first_time(g, "first_success_lang"))
-    send_event(g, "other", "first_session", "language_selection", "language_success",
-               pending_loc);
+    send_event(g, "other", "first_session", "language_selection", "language_success", pending_loc);
   else
     send_event(g, "other", "language_selection", "language_success", pending_loc);
   if (!load) return;

@@ -42,10 +42,6 @@ void app_services::read_allowed_events() {
   }
   sd(g, "Error parsing 'enable_metrica' json. Defaulting to empty array.");
   g.g.allowed_metrica_folders.clear();
-  if (auto problem = loc.load(g.data_dir())) sd(g, *problem);
-  ums_loc_table_init(loc, g.g.current_mod);
-  make_spr_text(g, loc);
-  ++text_sets_made;
 }
 
 void app_services::on_timer(int n) {

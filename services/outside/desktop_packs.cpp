@@ -89,8 +89,10 @@ void DesktopPacks::read_manifest_at_start() {
   if (!source_->immediate()) {
     auto refresh = std::make_unique<Refresh>();
     refresh->file = source_->open(kManifestFile, error);
-    if (refresh->file) refresh_ = std::move(refresh);
-    else log("the pack source " + in_quotes(source_->where()) + " has no manifest: " + error);
+    if (refresh->file)
+      refresh_ = std::move(refresh);
+    else
+      log("the pack source " + in_quotes(source_->where()) + " has no manifest: " + error);
     return;
   }
   std::string text;
@@ -205,9 +207,8 @@ void DesktopPacks::frame() {
 
 void DesktopPacks::step_refresh() {
   std::string error;
-  const PackSourceFile::Status status =
-      refresh_->file->read(PackManifest::kMaxBytes + 1 - refresh_->text.size(), refresh_->text,
-                           error);
+  const PackSourceFile::Status status = refresh_->file->read(
+      PackManifest::kMaxBytes + 1 - refresh_->text.size(), refresh_->text, error);
   if (status == PackSourceFile::Status::kWaiting) return;
   if (status == PackSourceFile::Status::kFailed)
     log("the manifest of " + in_quotes(source_->where()) + " could not be read: " + error);
@@ -351,8 +352,7 @@ void DesktopPacks::finish(bool install) {
   std::string error;
   if (install && !store_.commit(t.name, t.entry.version, error)) return fail(error);
   const std::string name = t.name;
-  if (t.total > 0)
-    notify("download", {{"total_size", t.total}, {"downloaded_size", t.total}});
+  if (t.total > 0) notify("download", {{"total_size", t.total}, {"downloaded_size", t.total}});
   transfer_.reset();
   log("the pack " + in_quotes(name) + " is installed");
   notify("complete", {{"name", name}});

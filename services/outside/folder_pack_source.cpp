@@ -36,12 +36,12 @@ std::unique_ptr<PackSourceFile> FolderPackSource::open(const std::string& rel, s
   const std::filesystem::path file = folder_ / rel;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "\"" + file.string() + "\" is not there";
+    error = file.string() + " is not there";
     return nullptr;
   }
   auto f = std::make_unique<FolderFile>(file);
   if (!f->is_open()) {
-    error = "\"" + file.string() + "\" cannot be opened";
+    error = file.string() + " cannot be opened";
     return nullptr;
   }
   return f;

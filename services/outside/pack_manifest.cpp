@@ -125,8 +125,8 @@ std::optional<PackManifest> parse_pack_manifest(std::string_view text, std::stri
     return std::nullopt;
   }
   if (!doc.contains("format") || !doc.contains("packs")) {
-    error = std::string("the manifest lacks \"") + (doc.contains("format") ? "packs" : "format") +
-            "\"";
+    error =
+        std::string("the manifest lacks \"") + (doc.contains("format") ? "packs" : "format") + "\"";
     return std::nullopt;
   }
   if (whole(doc["format"]) != PackManifest::kFormat) {

@@ -134,8 +134,8 @@ bool PackStore::commit(const std::string& name, int64_t version, std::string& er
   remove_quietly(version_dir);  // an unused leftover of the same version
   sync_dir(tmp);
   if (::rename(tmp.c_str(), version_dir.c_str()) != 0) {
-    error = "cannot move the download into \"" + version_dir.string() + "\": " +
-            std::strerror(errno);
+    error =
+        "cannot move the download into \"" + version_dir.string() + "\": " + std::strerror(errno);
     return false;
   }
   sync_dir(versions_dir());
@@ -149,9 +149,9 @@ bool PackStore::commit(const std::string& name, int64_t version, std::string& er
   }
   std::error_code ec;
   const bool replacing = fs::exists(fs::symlink_status(link, ec));
-  const int moved = replacing ? ::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, link.c_str(),
-                                            RENAME_EXCHANGE)
-                              : ::rename(next.c_str(), link.c_str());
+  const int moved =
+      replacing ? ::renameat2(AT_FDCWD, next.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE)
+                : ::rename(next.c_str(), link.c_str());
   if (moved != 0) {
     error = "cannot switch \"" + link.string() + "\" to the new version: " + std::strerror(errno);
     remove_quietly(next);

@@ -263,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Showing,
 TEST(ConsentNotifications, AreSentOnceAfterInitialisationInTheirOrder) {
   AdRun run;
   ASSERT_TRUE(run.start({{"ads_test_cmp", {"age_gate", "consent_get"}}}));
+  // Asked for the age gate, the menu gives way to it at once.
+  ASSERT_TRUE(run.s.step_until_room("rm_age_input", 5));
   Recorder* r = run.game().create<Recorder>(0, 0);
   run.game().ads->init("k", 0, "a", "b", "");
   run.s.step(3);

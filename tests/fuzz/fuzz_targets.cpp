@@ -13,6 +13,7 @@ std::span<const Target> targets() {
       {"command_line", command_line},
       {"clock_text", clock_text},
       {"pack_manifest", pack_manifest},
+      {"consent_file", consent_file},
   };
   return kTargets;
 }

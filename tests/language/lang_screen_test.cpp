@@ -178,9 +178,9 @@ TEST(LangScreen, OfflineTheFirstRunAsksAndItsRetryDownloadsOnceTheNetworkIsBack)
 struct DeviceCase {
   const char* name;
   const char* lang;
-  const char* room;        // where the first run ends up
-  const char* first;       // the grid's first entry, on the language screen
-  const char* suggested;   // the blinking one, or ""
+  const char* room;       // where the first run ends up
+  const char* first;      // the grid's first entry, on the language screen
+  const char* suggested;  // the blinking one, or ""
 };
 
 void PrintTo(const DeviceCase& c, std::ostream* os) {
@@ -270,7 +270,8 @@ TEST(LangScreen, AChosenPackShowsTheCheckAndNoPackOnTheDeviceShowsTheDownloadMar
   s.tap(button(s, "de")->x, button(s, "de")->y);
   ASSERT_TRUE(s.step_until_room("rm_menu", 200));
   EXPECT_EQ(s.game().g.current_mod, "de");
-  EXPECT_TRUE(has_event(s, {{"first_session", {{"language_selection", {{"language_tap", "de"}}}}}}));
+  EXPECT_TRUE(
+      has_event(s, {{"first_session", {{"language_selection", {{"language_tap", "de"}}}}}}));
   EXPECT_TRUE(has_event(s, first_session("language_success", "de")));
   EXPECT_FALSE(has_event(s, first_session("auto"))) << "this one was tapped";
 
@@ -356,6 +357,23 @@ TEST(LangScreen, ADamagedDownloadBringsTheGridBackWithTheRightDialog) {
   EXPECT_EQ(s.game().g.current_mod, "fr");
 }
 
+TEST(LangScreen, TheNetworkGoingAwayDuringTheFirstRunsDownloadBringsTheGridAndTheDialog) {
+  Scenario s;
+  ASSERT_TRUE(s.launch(first_run(s, "de")));
+  ASSERT_TRUE(s.step_until_room("rm_langSel", 60));
+  s.step(5);
+  ASSERT_TRUE(control(s)->load);
+  s.game().device().set_network(false);
+  s.step(5);
+  EXPECT_FALSE(control(s)->load);
+  EXPECT_EQ(control(s)->dl, 0);
+  EXPECT_EQ(buttons(s).size(), 19u);
+  EXPECT_EQ(dialogs(s), std::vector<std::string>{"start_lang"});
+  EXPECT_EQ(s.trace_of("toast").size(), 1u);
+  EXPECT_EQ(s.game().g.current_mod, "XX");
+  EXPECT_FALSE(fs::exists(s.save_dir() / "packs" / "de"));
+}
+
 TEST(LangScreen, TheBackButtonCancelsADownloadButOnAFirstRunDoesNothing) {
   Scenario s;
   ASSERT_TRUE(s.launch(first_run(s, "ja")));
@@ -396,7 +414,7 @@ TEST(LangScreen, RussianSpeaksFromItsBuiltInPackAndAPackWithoutALinePlaysItInEng
 
 TEST(GetLang, DeviceSpellingsComeOutAsTheTablesCodes) {
   const std::map<std::string, std::string> cases = {
-      {"de", "de"}, {"de-DE", "de"}, {"pt_BR", "pt"}, {"ZH", "zh"},     {"zh-Hans-CN", "zh"},
+      {"de", "de"}, {"de-DE", "de"}, {"pt_BR", "pt"}, {"ZH", "zh"},       {"zh-Hans-CN", "zh"},
       {"in", "id"}, {"ua", "uk"},    {"ja", "ja"},    {"en.UTF-8", "en"}, {"", ""}};
   for (const auto& [device, code] : cases) EXPECT_EQ(get_lang(device), code) << device;
 }

@@ -202,9 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"TraversalPath",
                [](TestPackSource& s) {
                  s.write_file("de", "../../evil", "x");
-                 s.write_manifest(manifest_with(s, [](json& m) {
-                   m["packs"][0]["files"][0]["path"] = "../../evil";
-                 }));
+                 s.write_manifest(manifest_with(
+                     s, [](json& m) { m["packs"][0]["files"][0]["path"] = "../../evil"; }));
                },
                "climbs out"},
         Damage{"AbsolutePath",
@@ -213,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                      s, [](json& m) { m["packs"][0]["files"][0]["path"] = "/tmp/evil"; }));
                },
                "absolute"},
-        Damage{"ManifestNotJson", [](TestPackSource& s) { s.write_manifest_text("{\"format\":1,"); },
+        Damage{"ManifestNotJson",
+               [](TestPackSource& s) { s.write_manifest_text("{\"format\":1,"); },
                "not valid JSON"},
         Damage{"ManifestLacksAField",
                [](TestPackSource& s) {
@@ -221,13 +221,14 @@ INSTANTIATE_TEST_SUITE_P(
                      manifest_with(s, [](json& m) { m["packs"][0]["files"][0].erase("size"); }));
                },
                "lacks \"size\""},
-        Damage{"PackNameNotACode",
-               [](TestPackSource& s) {
-                 s.write_manifest(manifest_with(s, [](json& m) {
-                   m["packs"].push_back({{"name", "../x"}, {"version", 1}, {"files", json::array()}});
-                 }));
-               },
-               "not a two-letter code"},
+        Damage{
+            "PackNameNotACode",
+            [](TestPackSource& s) {
+              s.write_manifest(manifest_with(s, [](json& m) {
+                m["packs"].push_back({{"name", "../x"}, {"version", 1}, {"files", json::array()}});
+              }));
+            },
+            "not a two-letter code"},
         Damage{"PackNoLongerListed",
                [](TestPackSource& s) {
                  s.write_manifest({{"format", 1}, {"packs", json::array()}});

@@ -44,7 +44,7 @@ TEST(PackManifest, AWholeManifestGivesEveryPackAndFileInOrder) {
 
 struct Damage {
   const char* name;
-  std::string text;  // the manifest's text
+  std::string text;    // the manifest's text
   const char* reason;  // a piece of the error
 };
 
@@ -91,16 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"SamePackTwice", with([](json& m) { m["packs"][1]["name"] = "de"; }), "twice"},
         Damage{"FileWithoutHash", with([](json& m) { file0(m).erase("sha256"); }),
                "lacks \"sha256\""},
-        Damage{"FileWithoutSize", with([](json& m) { file0(m).erase("size"); }),
-               "lacks \"size\""},
+        Damage{"FileWithoutSize", with([](json& m) { file0(m).erase("size"); }), "lacks \"size\""},
         Damage{"ShortHash", with([](json& m) { file0(m)["sha256"] = "abc"; }), "64 lowercase"},
         Damage{"CapitalHash", with([](json& m) { file0(m)["sha256"] = std::string(64, 'A'); }),
                "64 lowercase"},
         Damage{"NegativeSize", with([](json& m) { file0(m)["size"] = -1; }), "size"},
         Damage{"FractionalSize", with([](json& m) { file0(m)["size"] = 1.5; }), "size"},
         Damage{"HugeSize", with([](json& m) { file0(m)["size"] = 1ull << 40; }), "limit"},
-        Damage{"AbsolutePath", with([](json& m) { file0(m)["path"] = "/etc/passwd"; }),
-               "absolute"},
+        Damage{"AbsolutePath", with([](json& m) { file0(m)["path"] = "/etc/passwd"; }), "absolute"},
         Damage{"Traversal", with([](json& m) { file0(m)["path"] = "../../setting.json"; }),
                "\"..\""},
         Damage{"TraversalInside", with([](json& m) { file0(m)["path"] = "a/../../b.ogg"; }),
@@ -109,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Capital", with([](json& m) { file0(m)["path"] = "Red.ogg"; }), "outside"},
         Damage{"Space", with([](json& m) { file0(m)["path"] = "red one.ogg"; }), "outside"},
         Damage{"SamePathTwice",
-               with([](json& m) { m["packs"][0]["files"][1]["path"] = "gc_red.ogg"; }),
-               "twice"}),
+               with([](json& m) { m["packs"][0]["files"][1]["path"] = "gc_red.ogg"; }), "twice"}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST(PackPath, SegmentsThatWouldLeaveOrConfuseTheFolderAreRefused) {
@@ -122,8 +119,7 @@ TEST(PackPath, SegmentsThatWouldLeaveOrConfuseTheFolderAreRefused) {
 
 TEST(Sha256, MatchesTheStandardsVectorsFedWholeOrInPieces) {
   EXPECT_EQ(Sha256::of(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(Sha256::of("abc"),
-            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256::of("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   Sha256 h;
   h.update("a");
   h.update("bc");

@@ -22,6 +22,11 @@ struct CloseCase {
 
 class DialogClosing : public ::testing::TestWithParam<CloseCase> {};
 
+std::string close_case_name(const ::testing::TestParamInfo<CloseCase>& info) {
+  static const char* const kWays[] = {"BackKey", "Outside", "CloseButton", "Panel"};
+  return std::string(info.param.name) + "_" + kWays[static_cast<int>(info.param.way)];
+}
+
 TEST_P(DialogClosing, EachWayClosesTheDialogsThatAllowIt) {
   const CloseCase c = GetParam();
   Scenario s;
@@ -63,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"no_inet", Way::outside, true}, CloseCase{"exit", Way::outside, true},
         CloseCase{"rate_us", Way::outside, true}, CloseCase{"start_lang", Way::outside, false},
         CloseCase{"exit", Way::close_button, true}, CloseCase{"rate_us", Way::close_button, true},
-        CloseCase{"exit", Way::panel, false}, CloseCase{"start_lang", Way::panel, false}));
+        CloseCase{"exit", Way::panel, false}, CloseCase{"start_lang", Way::panel, false}),
+    close_case_name);
 
 // A device that chose English before, with the desktop build's development aids, on the menu.
 Options dev_options(Scenario& s) {

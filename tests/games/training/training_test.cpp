@@ -16,6 +16,7 @@
 #include "games/training/g0_btnNext.h"
 #include "games/training/g0_control.h"
 #include "games/training/g0_shape.h"
+#include "games/win_end.h"
 #include "runtime/skeleton.h"
 #include "tests/support/scenario.h"
 
@@ -138,6 +139,67 @@ TEST(Training, ElevenColoursEachOnceThenTheFillTheTruckGame) {
   EXPECT_TRUE(s.step_until_room("rm_g1_fillTruck", 200));
   EXPECT_EQ(s.rooms_started().back(), "rm_g1_fillTruck");
 }
+
+// While a character speaks, the blot keeps quiet: pressed after the character, or pressed first
+// with the character pressed during the blot's dip.
+TEST(TrainingBlot, NeverSpeaksOverACharacter) {
+  for (const bool blot_first : {false, true}) {
+    SCOPED_TRACE(blot_first ? "blot first, character during its dip" : "character first");
+    Scenario s;
+    ASSERT_TRUE(s.launch_on("rm_g0_training"));
+    Game& g = s.game();
+    ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
+    s.step(40);  // the last name has ended: free play
+    const g0_blot* blot = g.first<g0_blot>();
+    const g0_shape* c = row_by_column(g)[2];
+    const std::string colour = "en_gc_" + g.g.color_name[static_cast<size_t>(c->color)];
+    const size_t mark = s.sound_mark();
+    if (blot_first) {
+      s.tap(blot->x, blot->y);
+      s.tap(c->x, c->y);
+    } else {
+      s.tap(c->x, c->y);
+      s.tap(blot->x, blot->y);
+    }
+    s.step(40);  // the character's entrance, then its colour
+    const auto lines = s.voice_lines_since(mark);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), colour), 1) << "only the character's";
+    EXPECT_EQ(g.resolve(blot->namsnd), nullptr);
+  }
+}
+
+// The back key while the eleventh Next dips (or once its screen change has begun) does nothing:
+// the click still leads on to fill-the-truck, with no celebration on the way.
+class TrainingLastNext : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrainingLastNext, TheBackKeyDuringTheDipIsIgnored) {
+  const int back_at = GetParam();  // frames after the press
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
+    tap_next(s);
+  }
+  const g0_btnNext* next = s.step_until_entity<g0_btnNext>(kIntroLimit);
+  ASSERT_NE(next, nullptr);
+  g.input().queue_touch(0, Input::Phase::Down, next->x, next->y);
+  s.step();
+  g.input().queue_touch(0, Input::Phase::Up, next->x, next->y);
+  s.step(back_at);
+  g.input().queue_key(Key::Back, true);
+  g.input().queue_key(Key::Back, false);
+  bool celebrated = false;
+  for (int i = 0; i < 200 && s.room() != "rm_g1_fillTruck"; ++i) {
+    s.step();
+    celebrated = celebrated || g.exists<win_end>();
+  }
+  EXPECT_EQ(s.room(), "rm_g1_fillTruck");
+  EXPECT_FALSE(celebrated);
+}
+
+INSTANTIATE_TEST_SUITE_P(DipFrames, TrainingLastNext, ::testing::Range(0, 12),
+                         [](const auto& info) { return "frame" + std::to_string(info.param); });
 
 TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHint) {
   Scenario s;
