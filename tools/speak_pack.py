@@ -8,8 +8,8 @@
 Each line of the language's column becomes DIR/<line>.ogg, made as the English lines are: the
 words are read by the language's voice (voices.json), every "..." is a pause of the delivery's
 length before the key word, the line is trimmed to its speech, rumble under 70 Hz removed, it is
-brought to the delivery's loudness (EBU R128, measured by ffmpeg) with every peak held under
--3 dBFS by a limiter, given 30 ms of quiet before the first word and 100 ms after the last, and
+brought to the delivery's loudness (EBU R128, measured by ffmpeg on the encoded file) with every
+decoded peak under -1.2 dBFS (a limiter, set lower where the encoder overshoots), given 30 ms of quiet before the first word and 100 ms after the last, and
 encoded as Ogg Vorbis.
 
 Only lines whose words or voice changed are spoken again: each spoken line is kept in the cache
@@ -40,10 +40,13 @@ import voice_lines
 RATE = 22050  # espeak-ng speaks at 22.05 kHz: nothing is lost, and the packs stay small
 LEAD_MARGIN = 0.03
 TRAIL_MARGIN = 0.10
-PEAK_CEILING = 0.71  # -3 dBFS: room for the Vorbis encoder's overshoot under -1 dBFS
+PEAK_CEILING = 0.71  # the limiter's first ceiling, -3 dBFS: room for the encoder's overshoot
+PEAK_LIMIT_DB = -1.2  # every decoded sample stays under this (the game's rule is -1 dBFS)
+PEAK_LIMIT = 10 ** (PEAK_LIMIT_DB / 20)
+LOUDNESS_SLACK = 0.3  # LU either side of the target (the game's rule allows 1)
 VORBIS_QUALITY = 3
 # Bumped whenever the sound treatment below changes, so every cached line is made again.
-TREATMENT = 1
+TREATMENT = 3
 # A line whose speech is shorter than this for each letter it has (or MIN_SPEECH, whichever is
 # more) has lost words: espeak-ng speaks a letter in 0.05 to 0.1 s at the game's pace.
 SECONDS_PER_LETTER = 0.03
@@ -167,21 +170,18 @@ def measure_all(args, paths):
     return {i: found[f"l{i}"] for i in range(len(paths))}
 
 
-def level_and_encode_all(args, jobs):
-    """Writes each (source, gain in dB, out) with its gain and the limiter as Ogg Vorbis and
-    measures, in the same pass, exactly what was encoded: {index: (loudness, peak)}."""
+def encode_all(args, jobs):
+    """Writes each (source, gain in dB, peak ceiling, out) with its gain and the limiter as Ogg
+    Vorbis, all in one ffmpeg run."""
     inputs, graph, outputs = [], [], []
-    for i, (path, gain_db, out) in enumerate(jobs):
+    for i, (path, gain_db, ceiling, out) in enumerate(jobs):
         inputs += ["-i", path]
         graph.append(f"[{i}:a]volume={gain_db:.3f}dB,"
-                     f"alimiter=limit={PEAK_CEILING}:attack=2:release=30:level=disabled,"
-                     f"asplit[o{i}][s{i}];[s{i}]{METER.format(f'l{i}')}[m{i}]")
+                     f"alimiter=limit={ceiling:.4f}:attack=2:release=30:level=disabled[o{i}]")
         outputs += ["-map", f"[o{i}]", "-c:a", "libvorbis", "-q:a", str(VORBIS_QUALITY),
-                    "-y", out, "-map", f"[m{i}]", "-f", "null", "-"]
-    res = run([args.ffmpeg, "-hide_banner", "-nostats", *inputs,
-               "-filter_complex", ";".join(graph), *outputs])
-    found = loudness_by_label(res.stderr, [f"l{i}" for i in range(len(jobs))])
-    return {i: found[f"l{i}"] for i in range(len(jobs))}
+                    "-y", out]
+    run([args.ffmpeg, "-hide_banner", "-nostats", *inputs,
+         "-filter_complex", ";".join(graph), *outputs])
 
 
 def shape_line(args, voice, text, work):
@@ -217,9 +217,11 @@ def shape_at(args, voice, text, work, speed):
 
 
 def level_lines(args, target, shaped, faults):
-    """Brings every shaped line {name: (wav, out)} to the target loudness under the peak
-    ceiling. Where the limiter holds peaks down a decibel of gain buys less than a decibel of
-    loudness, so a line that misses is stepped again by the slope seen so far."""
+    """Brings every shaped line {name: (wav, out)} to the target loudness with its peaks under
+    PEAK_LIMIT, both measured on the encoded file as it will be played. Where the limiter holds
+    peaks down a decibel of gain buys less than a decibel of loudness, so a line that misses is
+    stepped again by the slope seen so far; a line whose encoding overshoots the limit has its
+    limiter set lower by the overshoot."""
     names = list(shaped)
     measured = measure_all(args, [shaped[n][0] for n in names])
     state = {}
@@ -228,28 +230,33 @@ def level_lines(args, target, shaped, faults):
         if loud <= -70:
             faults.append(f"{n}: it came out silent")
         else:
-            state[n] = {"gain": target - loud, "last": None}
-    for _ in range(8):
+            state[n] = {"gain": target - loud, "ceiling": PEAK_CEILING, "last": None}
+    for _ in range(12):
         if not state:
             return
         pending = list(state)
-        jobs = [(shaped[n][0], state[n]["gain"], shaped[n][1] + ".tmp.ogg") for n in pending]
-        results = level_and_encode_all(args, jobs)
+        tmp = {n: shaped[n][1] + ".tmp.ogg" for n in pending}
+        encode_all(args, [(shaped[n][0], state[n]["gain"], state[n]["ceiling"], tmp[n])
+                          for n in pending])
+        results = measure_all(args, [tmp[n] for n in pending])
         for i, n in enumerate(pending):
             loud, peak = results[i]
+            s = state[n]
             miss = target - loud
-            if abs(miss) <= 0.2 and peak <= PEAK_CEILING * 1.02:
-                os.replace(shaped[n][1] + ".tmp.ogg", shaped[n][1])
+            if abs(miss) <= LOUDNESS_SLACK and peak < PEAK_LIMIT:
+                os.replace(tmp[n], shaped[n][1])
                 del state[n]
                 continue
-            s = state[n]
+            if peak >= PEAK_LIMIT:
+                s["ceiling"] = max(0.3, s["ceiling"] * PEAK_LIMIT / peak * 0.9)
             slope = 1.0
             if s["last"] is not None and s["gain"] != s["last"][0]:
                 slope = min(1.0, max(0.2, (loud - s["last"][1]) / (s["gain"] - s["last"][0])))
             s["last"] = (s["gain"], loud)
             s["gain"] += miss / slope
     for n in state:
-        faults.append(f"{n}: could not bring it to {target} LUFS under the peak ceiling")
+        faults.append(f"{n}: could not bring it to {target} LUFS with its peaks under "
+                      f"{PEAK_LIMIT_DB} dBFS")
 
 
 def speak_language(args):

@@ -2,6 +2,7 @@
 """Reads the table of voice lines, assets/voice/lines.tsv, for the build.
 
     voice_lines.py --table assets/voice/lines.tsv --out-dir DIR [--lang CODE]
+    voice_lines.py --table assets/voice/lines.tsv --languages
 
 The table has a header row "name<TAB>en<TAB>ar<TAB>..." (English first, then one column per
 language code) and one row per line: the line's name without the language prefix, and the
@@ -11,7 +12,8 @@ pack's file for the same line is "<lang>/" + name + ".ogg" (de/gc_red.ogg).
 Writes DIR/NAME.txt with the words of every line in the language CODE (English when not
 given), touching only the files whose words changed (so the build speaks again only the lines
 that were edited), removes the files of lines no longer in the table, and prints the names as
-a CMake list. Any fault in the table (a row with fewer or more cells than the header, a bad or
+a CMake list. With --languages it only checks the table and prints its language codes but
+English as a CMake list. Any fault in the table (a row with fewer or more cells than the header, a bad or
 repeated name or language code, empty words in any language) is reported with its row number
 and stops the build.
 """
@@ -91,11 +93,17 @@ def write_if_changed(path, text):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--table", required=True)
-    ap.add_argument("--out-dir", required=True)
+    ap.add_argument("--out-dir")
     ap.add_argument("--lang", default="en")
+    ap.add_argument("--languages", action="store_true")
     args = ap.parse_args()
+    if not args.languages and not args.out_dir:
+        ap.error("--out-dir is needed unless --languages is given")
     try:
         table = read_table(args.table)
+        if args.languages:
+            print(";".join(code for code in table if code != "en"), end="")
+            return 0
         if args.lang not in table:
             raise TableError(f"{args.table}: no column for the language '{args.lang}'")
         lines = table[args.lang]
