@@ -42,6 +42,7 @@ set(HP_CONTENT_WORK_DIR ${CMAKE_BINARY_DIR}/content)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(SOX sox REQUIRED)
 find_program(FLITE flite REQUIRED)
+find_program(ESPEAK_NG espeak-ng REQUIRED DOC "espeak-ng from the Debian package espeak-ng")
 find_program(FFMPEG ffmpeg REQUIRED)
 find_program(ABC2MIDI abc2midi REQUIRED)
 find_program(FLUIDSYNTH fluidsynth REQUIRED)
@@ -327,11 +328,26 @@ add_custom_target(sound_report
           ${HP_SOUND_LOOPS} --sox ${SOX} --ffmpeg ${FFMPEG}
   DEPENDS ${HP_SOUND_CATALOGUE}
   VERBATIM)
+# What a speech recogniser hears in the English lines (`--target voice_hearing`): pocketsphinx
+# with its US English model, the only one Debian has for the game's languages.
+find_program(POCKETSPHINX pocketsphinx_continuous
+  DOC "pocketsphinx_continuous from the Debian packages pocketsphinx and pocketsphinx-en-us")
+if(POCKETSPHINX)
+  add_custom_target(voice_hearing
+    COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/hear_lines.py --data ${HUEPALS_DATA_DIR}
+            --table ${HP_VOICE_TABLE} --pocketsphinx ${POCKETSPHINX} --sox ${SOX} --jobs 4
+    DEPENDS ${HP_SOUND_CATALOGUE}
+    VERBATIM)
+endif()
 if(HUEPALS_TESTS)
   add_test(NAME sound_content
     COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/sound_report.py --data ${HUEPALS_DATA_DIR}
             ${HP_SOUND_LOOPS} --check --table ${HP_VOICE_TABLE} --jobs 4
             --sox ${SOX} --ffmpeg ${FFMPEG})
+  # The voice tools themselves: the table's faults, the speaking cache and checks, the packs.
+  add_test(NAME voice_tools
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/voice_tools_test.py
+            ${HP_TOOLS_DIR} --espeak ${ESPEAK_NG} --sox ${SOX} --ffmpeg ${FFMPEG})
 endif()
 
 # ---- fonts and product settings ----
@@ -410,7 +426,6 @@ list(APPEND HP_DATA_FILES ${HP_STRINGS_OUT})
 # voice so only changed lines are spoken again), then gathered into the default pack source
 # (data/packs, with its manifest) and the built-in packs (data/voice: Russian) by
 # tools/make_packs.py ----
-find_program(ESPEAK_NG espeak-ng REQUIRED DOC "espeak-ng from the Debian package espeak-ng")
 set(HP_VOICE_VOICES ${HP_ASSETS_DIR}/voice/voices.json)
 set(HP_SPOKEN_DIR ${HP_CONTENT_WORK_DIR}/spoken)
 execute_process(
