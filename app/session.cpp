@@ -7,6 +7,7 @@
 #include "services/outside/desktop_packs.h"
 #include "services/outside/desktop_remote_config.h"
 #include "services/outside/folder_pack_source.h"
+#include "services/outside/http_pack_source.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -277,8 +278,13 @@ void Session::connect_packs() {
   const ProductSettings& settings = game->settings();
   const std::string where = settings.get_string("packs_source");
   std::unique_ptr<PackSource> source;
-  if (where.find("://") != std::string::npos) {
-    std::fprintf(stderr, "packs: the pack source \"%s\" is not a folder; no packs can be fetched\n",
+  if (HttpPackSource::speaks(where)) {
+    HttpPackSourceSettings http;
+    http.stall_seconds =
+        static_cast<long>(std::max(1.0, settings.get_number("packs_stall_seconds", 15)));
+    source = std::make_unique<HttpPackSource>(where, storage_.root() / "pack_cache", http);
+  } else if (where.find("://") != std::string::npos) {
+    std::fprintf(stderr, "packs: the pack source \"%s\" is neither a folder nor an http(s) address; no packs can be fetched\n",
                  where.c_str());
   } else if (!where.empty()) {
     const fs::path folder = fs::path(where).is_absolute() ? fs::path(where) : data_dir_ / where;

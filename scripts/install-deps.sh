@@ -12,6 +12,8 @@ packages=(
   libthai-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the tests' own HTTP server on the loopback address (language packs over HTTP)
+  libcpp-httplib-dev
   # content: pictures, sounds, fonts
   librsvg2-bin sox libsox-fmt-all fonts-dejavu-core python3
   # content: the text renderer's fonts (the Chinese one cut down by pyftsubset)

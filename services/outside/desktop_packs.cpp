@@ -87,6 +87,8 @@ void DesktopPacks::read_manifest_at_start() {
   if (!source_) return;
   std::string error;
   if (!source_->immediate()) {
+    // What the last run fetched answers until the fresh manifest has come.
+    if (std::optional<std::string> kept = source_->cached(kManifestFile)) take_manifest(*kept);
     auto refresh = std::make_unique<Refresh>();
     refresh->file = source_->open(kManifestFile, error);
     if (refresh->file)
@@ -293,6 +295,14 @@ bool DesktopPacks::open_file() {
   return true;
 }
 
+bool DesktopPacks::write_piece(int fd, std::string_view piece) const {
+  if (settings_.write_allowed && !settings_.write_allowed()) {
+    errno = ENOSPC;
+    return false;
+  }
+  return write_all(fd, piece);
+}
+
 DesktopPacks::Step DesktopPacks::step_file(size_t& budget) {
   Transfer& t = *transfer_;
   if (t.index == t.entry.files.size()) {
@@ -316,7 +326,7 @@ DesktopPacks::Step DesktopPacks::step_file(size_t& budget) {
         fail(f.path + " is bigger than its declared " + std::to_string(f.size) + " bytes");
         return Step::kEnded;
       }
-      if (!write_all(t.fd, chunk)) {
+      if (!write_piece(t.fd, chunk)) {
         fail("cannot write " + f.path + ": " + std::strerror(errno));
         return Step::kEnded;
       }

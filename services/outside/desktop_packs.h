@@ -38,6 +38,9 @@ namespace hp {
 
 struct DesktopPacksSettings {
   size_t bytes_per_frame = 16384;
+  // Tests only: asked before each write of a downloaded piece; false makes the write fail as a
+  // full disk would.
+  std::function<bool()> write_allowed;
 };
 
 class DesktopPacks : public AssetPackService {
@@ -78,6 +81,7 @@ class DesktopPacks : public AssetPackService {
   Step step_manifest(size_t& budget);
   Step step_file(size_t& budget);
   bool open_file();
+  bool write_piece(int fd, std::string_view piece) const;
   // Ends the download well: installs it (unless there is nothing to install) and says so.
   void finish(bool install);
   void fail(const std::string& reason);

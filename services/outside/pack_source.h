@@ -6,6 +6,7 @@
 // in the background answers "nothing yet" until they do.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace hp {
@@ -30,6 +31,9 @@ class PackSource {
   virtual std::unique_ptr<PackSourceFile> open(const std::string& rel, std::string& error) = 0;
   // True when reads never wait (a folder): the manifest can then be read whole at once.
   virtual bool immediate() const = 0;
+  // What a source that waits kept of `rel` from an earlier run (the manifest of its last whole
+  // fetch), so the service can answer at once; nothing when it keeps nothing.
+  virtual std::optional<std::string> cached(const std::string& rel) const { return std::nullopt; }
 };
 
 // Reads a whole file of an immediate source; false with `error` set, also past `max` bytes.
