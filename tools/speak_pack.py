@@ -9,8 +9,10 @@ Each line of the language's column becomes DIR/<line>.ogg, made as the English l
 words are read by the language's voice (voices.json), every "..." is a pause of the delivery's
 length before the key word, the line is trimmed to its speech, rumble under 70 Hz removed, it is
 brought to the delivery's loudness (EBU R128, measured by ffmpeg on the encoded file) with every
-decoded peak under -1.2 dBFS (a limiter, set lower where the encoder overshoots), given 30 ms of quiet before the first word and 100 ms after the last, and
-encoded as Ogg Vorbis.
+decoded peak under -1.2 dBFS (a limiter, set lower where the encoder overshoots), given 30 ms of
+quiet before the first word and 100 ms after the last, and encoded as Ogg Vorbis. A line that
+comes out shorter than 0.45 s (one short word) is spoken again more slowly. ffmpeg measures and
+encodes all of a language's lines in one run at a time, since its start costs more than a line.
 
 Only lines whose words or voice changed are spoken again: each spoken line is kept in the cache
 folder under a key made from its words, the voice's settings, the espeak-ng version and the way
