@@ -53,6 +53,12 @@ TEST_F(ColorStart, TheInstructionComesFirstThenASetOfSixAndTwoSecondsLaterTheFir
   EXPECT_LE(*colours.rbegin(), 10);
   EXPECT_EQ(control().col_ind, -1);
   EXPECT_EQ(effects_since(0), std::vector<std::string>{"snd_gc_shape_appears"});
+  // A tap during the entrance does nothing.
+  stand_apart();
+  tap(*shapes()[0]);
+  EXPECT_FALSE(shapes()[0]->nono);
+  EXPECT_EQ(animation(*shapes()[0]), "Appear1");
+  EXPECT_EQ(effects_since(0), std::vector<std::string>{"snd_gc_shape_appears"});
 
   while (!asked()) s.step();
   EXPECT_EQ(game().frame() - set_at, 60);
