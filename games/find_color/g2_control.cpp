@@ -51,10 +51,17 @@ void g2_control::on_timer(int n) {
 
 void g2_control::on_user(int n) {
   switch (n) {
-    case 0: new_set(); break;
-    case 1: lay_out_set(); break;
-    case 2: next_colour(); break;
-    default: break;
+    case 0:
+      new_set();
+      break;
+    case 1:
+      lay_out_set();
+      break;
+    case 2:
+      next_colour();
+      break;
+    default:
+      break;
   }
 }
 
@@ -80,9 +87,10 @@ bool g2_control::lay_out_set() {
         const double top = g.g.view_y + kBandMargin * g.g.game_height + kBandInset;
         const double bottom =
             g.g.view_y + g.g.game_height - kBandMargin * g.g.game_height - kBandInset;
-        return LayoutRanges{{w / 2 + kLeftMargin, kScreenWidth - w / 2 - kRightMargin},
-                            {top + h / 2, bottom - h / 2},
-                            DrawRange{w / 2 + kLeftMarginRedraw, kScreenWidth - w / 2 - kRightMargin}};
+        return LayoutRanges{
+            {w / 2 + kLeftMargin, kScreenWidth - w / 2 - kRightMargin},
+            {top + h / 2, bottom - h / 2},
+            DrawRange{w / 2 + kLeftMarginRedraw, kScreenWidth - w / 2 - kRightMargin}};
       },
       [&g](const Entity& p) {
         return overlaps_any<g2_shape>(g, p) || overlaps_any<adsZone>(g, p) ||

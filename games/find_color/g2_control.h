@@ -15,7 +15,7 @@ class g2_control : public Entity {
  public:
   HP_ENTITY(g2_control)
 
-  static constexpr int kSetSize = 6;  // characters per set
+  static constexpr int kSetSize = 6;         // characters per set
   static constexpr int kFirstQuestion = 60;  // 2 s after a set's set-up
   static constexpr int kLearningSets = 3;
   static constexpr int kOfferEvery = 3;
@@ -35,9 +35,9 @@ class g2_control : public Entity {
   bool nes = false;
 
  private:
-  void new_set();     // user event 0
-  bool lay_out_set(); // user event 1; false when the game gave up and goes to the menu
-  void next_colour(); // user event 2
+  void new_set();      // user event 0
+  bool lay_out_set();  // user event 1; false when the game gave up and goes to the menu
+  void next_colour();  // user event 2
   void draw_colours();
 };
 

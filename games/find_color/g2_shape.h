@@ -25,7 +25,7 @@ class g2_shape : public mtObj, public ShapeDrawerOwner, public Bouncer {
   static constexpr double kTilt = 20;
   static constexpr double kWalkSpeed = 2;
   static constexpr double kRunOffSpeed = 8;
-  static constexpr double kBendX = 152, kBendY = 268;  // where the run-off bends towards
+  static constexpr double kBendX = 152, kBendY = 268;   // where the run-off bends towards
   static constexpr double kGoneX = -150, kGoneY = 268;  // where it ends, off the left edge
 
   void on_create() override;

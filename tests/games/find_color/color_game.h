@@ -21,16 +21,12 @@ class ColorGame : public ::testing::Test {
   bool start(const nlohmann::json& setting = nlohmann::json::object(),
              const nlohmann::json& config = nlohmann::json::object(), uint64_t seed = 1,
              int window_w = 1280, int window_h = 720) {
-    nlohmann::json saved = {{"lang", "en"}, {"run", 1}};
-    saved.update(setting);
-    s.write_file("setting.json", saved.dump());
     Options o = s.options();
-    o.launch = "rm_g2_findColor";
     o.seed = seed;
     o.window_w = window_w;
     o.window_h = window_h;
     if (!config.empty()) o.config = s.write_config(config);
-    return s.launch(o) && s.step_until_room("rm_g2_findColor", 120);
+    return s.launch_on("rm_g2_findColor", setting, o);
   }
   Game& game() { return s.game(); }
   g2_control& control() { return *game().first<g2_control>(); }

@@ -72,12 +72,9 @@ TEST(FindColorBot, TapsTheAskedColourEveryTimeOverSixSets) {
   Scenario s;
   // No interstitial ever loads here (their cadence has tests of its own), so nothing covers the
   // game between sets.
-  s.write_file("setting.json", R"({"lang":"en","run":1})");
   Options o = s.options();
   o.config = s.write_config({{"ads_test_inter_fills", false}});
-  o.launch = "rm_g2_findColor";
-  ASSERT_TRUE(s.launch(o));
-  ASSERT_TRUE(s.step_until_room("rm_g2_findColor", 120));
+  ASSERT_TRUE(s.launch_on("rm_g2_findColor", {}, o));
   const std::vector<std::string>& names = s.game().g.color_name;
   ColorBot bot(s);
   std::set<int64_t> seen_ids;

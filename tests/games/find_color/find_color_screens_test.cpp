@@ -26,8 +26,8 @@ class FindColorScreen : public ColorGame, public ::testing::WithParamInterface<W
   void picture(const std::string& what) {
     std::ostringstream out;
     Control control(s.session(), out);
-    const auto file =
-        Scenario::output_dir() / ("find_color_" + std::string(GetParam().name) + "_" + what + ".png");
+    const auto file = Scenario::output_dir() /
+                      ("find_color_" + std::string(GetParam().name) + "_" + what + ".png");
     control.execute("screenshot " + file.string());
     EXPECT_EQ(nlohmann::json::parse(out.str())["ok"], true);
   }
@@ -35,14 +35,11 @@ class FindColorScreen : public ColorGame, public ::testing::WithParamInterface<W
 
 TEST_P(FindColorScreen, AHintThenAFoundOneRunningOffWhileTheOthersCheer) {
   const Window c = GetParam();
-  s.write_file("setting.json", R"({"lang":"en","run":1})");
   Options o = s.options();
   o.window_w = c.w;
   o.window_h = c.h;
   o.dev = c.dev;
-  o.launch = "rm_g2_findColor";
-  ASSERT_TRUE(s.launch(o));
-  ASSERT_TRUE(s.step_until_room("rm_g2_findColor", 120));
+  ASSERT_TRUE(s.launch_on("rm_g2_findColor", {}, o));
   for (int i = 0; i < 600 && game().all<hand_helper>().empty(); ++i) s.step();
   ASSERT_FALSE(game().all<hand_helper>().empty());
   s.step(8);  // the hand half way down its tap

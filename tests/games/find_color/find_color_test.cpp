@@ -71,7 +71,12 @@ TEST_F(ColorStart, TheInstructionComesFirstThenASetOfSixAndTwoSecondsLaterTheFir
 }
 
 TEST_F(ColorStart, WithSoundOffTheInstructionStillCallsBackAndTheSetComesAtOnce) {
-  ASSERT_TRUE(start({{"sound", 0}}));
+  // From the screen's first frame, not once its transition is over.
+  s.write_file("setting.json", R"({"lang":"en","run":1,"sound":0})");
+  Options o = s.options();
+  o.launch = "rm_g2_findColor";
+  ASSERT_TRUE(s.launch(o));
+  ASSERT_TRUE(s.step_until_room("rm_g2_findColor", 120));
   for (int i = 0; i < 20 && shapes().empty(); ++i) s.step();
   ASSERT_EQ(shapes().size(), 6u);
   EXPECT_LE(game().frame() - screen_start(), 4);
@@ -209,13 +214,14 @@ TEST_F(ColorTaps, ARightTapRunsItOffAlongACurveToTheLeftWhileTheOthersCheerThenT
   ASSERT_NE(asked(), nullptr);
   EXPECT_EQ(asked()->color, control().colors[1]);
   EXPECT_EQ(s.voice_lines_since(asked_mark),
-            std::vector<std::string>{"en_g2_find_" +
-                                     game().g.color_name[static_cast<size_t>(control().colors[1])]});
+            std::vector<std::string>{
+                "en_g2_find_" + game().g.color_name[static_cast<size_t>(control().colors[1])]});
   for (const g2_shape* p : shapes()) EXPECT_FALSE(p->happy);
   // The cheering ones walk on at the next end of their cheer.
   for (int i = 0; i < 200; ++i) {
     const auto cast = shapes();
-    if (std::all_of(cast.begin(), cast.end(), [&](const g2_shape* p) { return animation(*p) == "Run1"; }))
+    if (std::all_of(cast.begin(), cast.end(),
+                    [&](const g2_shape* p) { return animation(*p) == "Run1"; }))
       break;
     s.step();
   }
@@ -354,9 +360,9 @@ TEST_F(ColorTaps, ThePraisePlaysOncePerSetWhenTheSixthIsHalfwayOut) {
 struct WallBounceCase {
   const char* name;
   int side;
-  double heading;        // walking into the wall
-  double dx, dy;         // the push back in
-  double turned;         // the mirrored heading, give or take 10
+  double heading;  // walking into the wall
+  double dx, dy;   // the push back in
+  double turned;   // the mirrored heading, give or take 10
 };
 
 void PrintTo(const WallBounceCase& c, std::ostream* os) {
@@ -380,10 +386,18 @@ TEST_P(ColorWallBounce, PushesItTenUnitsBackInAndMirrorsItsHeading) {
   const double half_w = (pb.right - pb.left) / 2, half_h = (pb.bottom - pb.top) / 2;
   // Just overlapping the wall, away from the others.
   switch (c.side) {
-    case kWallTop: p->x = 500, p->y = wb.bottom + half_h - 4; break;
-    case kWallBottom: p->x = 500, p->y = wb.top - half_h + 4; break;
-    case kWallLeft: p->x = wb.right + half_w - 4, p->y = 180; break;
-    default: p->x = wb.left - half_w + 4, p->y = 180; break;
+    case kWallTop:
+      p->x = 500, p->y = wb.bottom + half_h - 4;
+      break;
+    case kWallBottom:
+      p->x = 500, p->y = wb.top - half_h + 4;
+      break;
+    case kWallLeft:
+      p->x = wb.right + half_w - 4, p->y = 180;
+      break;
+    default:
+      p->x = wb.left - half_w + 4, p->y = 180;
+      break;
   }
   p->speed = 0;
   p->direction = c.heading;
