@@ -253,7 +253,9 @@ TEST_F(ColorTaps, AfterAWrongTapNobodyTakesAPressUntilItsNoHasEnded) {
       tap(*p);
       ++pressed;
       EXPECT_FALSE(p->hit);
-      if (p != wrong) EXPECT_FALSE(p->nono);
+      if (p != wrong) {
+        EXPECT_FALSE(p->nono);
+      }
     }
   EXPECT_GT(pressed, 3);
   EXPECT_EQ(effects_since(mark), std::vector<std::string>{"snd_g2_shape_tap_fail"})
@@ -300,8 +302,11 @@ TEST_F(ColorTaps, TappingTheRunningOneAgainStartsItsRunAfreshFromWhereItIs) {
   EXPECT_EQ(t->path.path->points().front().x, x);
   EXPECT_EQ(t->path.path->points().front().y, y);
   EXPECT_LT(t->path.position, 0.1);
-  for (const g2_shape* p : shapes())
-    if (p != t) EXPECT_EQ(animation(*p), "Happy1");
+  for (const g2_shape* p : shapes()) {
+    if (p != t) {
+      EXPECT_EQ(animation(*p), "Happy1");
+    }
+  }
 }
 
 TEST_F(ColorTaps, ACheerEndingWhileAnotherSaysNoLeavesEveryoneWaitingForTheNo) {
