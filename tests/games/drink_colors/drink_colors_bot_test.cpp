@@ -41,6 +41,29 @@ std::optional<json> glass(const json& st, int color, bool of_that_colour) {
   return std::nullopt;
 }
 
+// Steps until a shape asks; `st` is the state it was seen in. Every shape seen waiting at home
+// is remembered there.
+std::optional<json> wait_for_asking(ControlPlayer& bot, json& st,
+                                    std::map<int64_t, std::pair<double, double>>& homes) {
+  for (int i = 0; i < kPatience; ++i) {
+    bot.step(3);
+    st = bot.state();
+    for (const json& sh : ControlPlayer::of_type(st, "g4_shape"))
+      if (!homes.count(sh["id"]) && sh["fields"]["moveIn"] == false &&
+          sh["fields"]["target"] == false)
+        homes[sh["id"]] = {sh["x"].get<double>(), sh["y"].get<double>()};
+    if (auto t = asking(st)) return t;
+  }
+  return std::nullopt;
+}
+
+// Gives the asking shape `t` the glass of its colour.
+void serve(ControlPlayer& bot, const json& st, const json& t) {
+  const json right = *glass(st, t["fields"]["color"].get<int>(), true);
+  bot.drag(right["x"].get<double>(), right["y"].get<double>(), t["x"].get<double>(),
+           t["y"].get<double>(), 8);
+}
+
 TEST(DrinkColorsBot, ServesEveryShapeItsJuiceOverThreeSetsAndSeesEveryWrongGlassRefused) {
   Scenario s;
   Options o = s.options();
@@ -54,25 +77,17 @@ TEST(DrinkColorsBot, ServesEveryShapeItsJuiceOverThreeSetsAndSeesEveryWrongGlass
     int prev_color = -1;
     int64_t prev_shape = -1;
     for (int served = 0; served < kShapesPerSet;) {
-      std::optional<json> t;
       json st;
-      for (int i = 0; i < kPatience && !t; ++i) {
-        bot.step(3);
-        st = bot.state();
-        for (const json& sh : ControlPlayer::of_type(st, "g4_shape"))
-          if (!homes.count(sh["id"]) && sh["fields"]["moveIn"] == false &&
-              sh["fields"]["target"] == false)
-            homes[sh["id"]] = {sh["x"].get<double>(), sh["y"].get<double>()};
-        t = asking(st);
-      }
+      const std::optional<json> t = wait_for_asking(bot, st, homes);
       ASSERT_TRUE(t.has_value()) << "a shape came to ask";
       ++asks;
       const int color = (*t)["fields"]["color"].get<int>();
       const int64_t id = (*t)["id"].get<int64_t>();
       ASSERT_TRUE(glass(st, color, true).has_value()) << "the colour of a glass still standing";
       EXPECT_NE(color, prev_color) << "never the colour asked just before";
-      if (ControlPlayer::of_type(st, "g4_shape").size() > 1)
+      if (ControlPlayer::of_type(st, "g4_shape").size() > 1) {
         EXPECT_NE(id, prev_shape) << "never the same shape twice while others remain";
+      }
       prev_color = color;
       prev_shape = id;
       const double tx = (*t)["x"].get<double>(), ty = (*t)["y"].get<double>();
@@ -100,7 +115,7 @@ TEST(DrinkColorsBot, ServesEveryShapeItsJuiceOverThreeSetsAndSeesEveryWrongGlass
       if (asks == 1)
         bot.screenshot((Scenario::output_dir() / "drink_colors_bot_asking.png").string());
       const json right = *glass(st, color, true);
-      bot.drag(right["x"].get<double>(), right["y"].get<double>(), tx, ty, 8);
+      serve(bot, st, *t);
       bool drank = false;
       for (int i = 0; i < kPatience; ++i) {
         bot.step(3);
@@ -119,6 +134,36 @@ TEST(DrinkColorsBot, ServesEveryShapeItsJuiceOverThreeSetsAndSeesEveryWrongGlass
   EXPECT_GE(refusals, 4);
   const auto rooms = s.rooms_started();
   EXPECT_EQ(rooms.back(), "rm_g4_drinkColors") << "outside the learning sequence it goes on";
+}
+
+TEST(DrinkColorsBot, WithTheTestAdsTheThirdSetBringsAnInterstitialOverTheFourthSetsSetUp) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g4_drinkColors"));
+  ControlPlayer bot(s);
+  std::map<int64_t, std::pair<double, double>> homes;
+  for (int n = 0; n < kSets * kShapesPerSet; ++n) {
+    SCOPED_TRACE("shape " + std::to_string(n + 1));
+    json st;
+    const std::optional<json> t = wait_for_asking(bot, st, homes);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_TRUE(ControlPlayer::of_type(st, "win_end").empty()) << "none before the third set";
+    serve(bot, st, *t);
+  }
+  // The last shape runs off; the fourth set is laid out under the level-complete screen.
+  bool offered = false, shown = false;
+  for (int i = 0; i < kPatience && !shown; ++i) {
+    bot.step();
+    const json st = bot.state();
+    for (const json& w : ControlPlayer::of_type(st, "win_end"))
+      offered |= w["fields"]["inter_only"] == true;
+    for (const json& a : s.trace_of("ad")) shown |= a["call"] == "show_interstitial";
+  }
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(shown);
+  const json st = bot.state();
+  EXPECT_EQ(ControlPlayer::of_type(st, "g4_shape").size(), 6u) << "the next set is there";
+  EXPECT_EQ(ControlPlayer::of_type(st, "g4_juice").size(), 11u);
+  EXPECT_EQ(st["room"], "rm_g4_drinkColors") << "the game goes on";
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ TEST_F(DrinkGame, TheShapeWalksToTheMiddleGrowingAndFacingTheWayItGoesThenAsksFo
   EXPECT_NEAR(dist(from_x, t->ystart, t->x, t->y), 8, 0.05) << "8 units in the first frame";
   while (t->moveIn) {
     EXPECT_GE(std::fabs(t->image_xscale), last_scale - 1e-9);
-    if (std::fabs(t->x - t->xprevious) > 0.01) EXPECT_GT(t->image_xscale * going, 0);
+    if (std::fabs(t->x - t->xprevious) > 0.01) {
+      EXPECT_GT(t->image_xscale * going, 0);
+    }
     last_scale = std::fabs(t->image_xscale);
     s.step();
   }
