@@ -123,7 +123,7 @@ void mediation::hide_banner() {
 
 void mediation::show_banner() {
   Game& g = game<Game>();
-  if (!g.ads) return;
+  if (!g.ads || g.resolve(banner_held)) return;
   metrica_controller* m = metrica();
   const auto counted = [m] { return m && m->banner_vis; };
   if (ini_banner && !counted() && m) m->before_banner();
@@ -281,6 +281,7 @@ void mediation::describe(nlohmann::json& f) const {
   f["time_inter"] = time_inter;
   f["int_load"] = int_load;
   f["ini_banner"] = ini_banner;
+  f["banner_held"] = field_ref(banner_held);
   f["cb_obj"] = field_ref(cb_obj);
   f["cb_ev"] = cb_ev ? nlohmann::json(*cb_ev) : nlohmann::json(nullptr);
   f["b_width"] = b_width;

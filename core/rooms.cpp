@@ -8,6 +8,13 @@
 #include "games/gallery_control.h"
 #include "games/game_screens.h"
 #include "games/helper.h"
+#include "parental/age_gate.h"
+#include "parental/btnBackParental.h"
+#include "parental/btnMusic.h"
+#include "parental/btnOther.h"
+#include "parental/btnSound.h"
+#include "parental/parental_corner.h"
+#include "parental/rate_it.h"
 #include "runtime/color.h"
 #include "ui/btnBack.h"
 #include "ui/main_menu.h"
@@ -50,8 +57,14 @@ void register_rooms(Game& game) {
   add(rm_langSel, Room{"rm_langSel", kPaper, {}, fit});
   add(rm_menu,
       Room{"rm_menu", kSky, {}, [](World& w) { main_menu_create(static_cast<Game&>(w)); }});
-  add(rm_parental, Room{"rm_parental", kPaper, {}, fit});
-  add(rm_age_input, Room{"rm_age_input", kPaper, {}, fit});
+  add(rm_parental,
+      Room{"rm_parental",
+           kPaper,
+           {place<btnSound>(384, 192), place<btnMusic>(640, 192), place<btnOther>(384, 318),
+            place<rate_it>(640, 318), place<btnBackParental>(kBackX, kBackY)},
+           [](World& w) { parental_corner_create(static_cast<Game&>(w)); }});
+  add(rm_age_input,
+      Room{"rm_age_input", c_white, {}, [](World& w) { age_gate_create(static_cast<Game&>(w)); }});
   add(rm_g0_training, Room{"rm_g0_training", kSky, game_layout(game, rm_g0_training), fit});
   // The other game screens are only entered from rm_free_res, which fitted the view.
   add(rm_g1_fillTruck, Room{"rm_g1_fillTruck", kSky, game_layout(game, rm_g1_fillTruck), nullptr});

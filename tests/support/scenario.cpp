@@ -30,6 +30,7 @@ Options Scenario::options() const {
   o.data_dir = std::filesystem::path(HUEPALS_DATA_DIR);
   o.trace = trace_file_;
   o.seed = 1;
+  o.system_config.clear();  // the machine's own product settings would change what tests see
   return o;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/voice.h"
 #include "core/game.h"
 #include "games/hand_helper.h"
 #include "games/helper.h"
@@ -15,6 +16,8 @@
 #include "games/training/g0_btnNext.h"
 #include "games/training/g0_control.h"
 #include "games/training/g0_shape.h"
+#include "games/win_end.h"
+#include "runtime/skeleton.h"
 #include "tests/support/scenario.h"
 
 namespace hp::test {
@@ -137,6 +140,67 @@ TEST(Training, ElevenColoursEachOnceThenTheFillTheTruckGame) {
   EXPECT_EQ(s.rooms_started().back(), "rm_g1_fillTruck");
 }
 
+// While a character speaks, the blot keeps quiet: pressed after the character, or pressed first
+// with the character pressed during the blot's dip.
+TEST(TrainingBlot, NeverSpeaksOverACharacter) {
+  for (const bool blot_first : {false, true}) {
+    SCOPED_TRACE(blot_first ? "blot first, character during its dip" : "character first");
+    Scenario s;
+    ASSERT_TRUE(s.launch_on("rm_g0_training"));
+    Game& g = s.game();
+    ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
+    s.step(40);  // the last name has ended: free play
+    const g0_blot* blot = g.first<g0_blot>();
+    const g0_shape* c = row_by_column(g)[2];
+    const std::string colour = "en_gc_" + g.g.color_name[static_cast<size_t>(c->color)];
+    const size_t mark = s.sound_mark();
+    if (blot_first) {
+      s.tap(blot->x, blot->y);
+      s.tap(c->x, c->y);
+    } else {
+      s.tap(c->x, c->y);
+      s.tap(blot->x, blot->y);
+    }
+    s.step(40);  // the character's entrance, then its colour
+    const auto lines = s.voice_lines_since(mark);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), colour), 1) << "only the character's";
+    EXPECT_EQ(g.resolve(blot->namsnd), nullptr);
+  }
+}
+
+// The back key while the eleventh Next dips (or once its screen change has begun) does nothing:
+// the click still leads on to fill-the-truck, with no celebration on the way.
+class TrainingLastNext : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrainingLastNext, TheBackKeyDuringTheDipIsIgnored) {
+  const int back_at = GetParam();  // frames after the press
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
+    tap_next(s);
+  }
+  const g0_btnNext* next = s.step_until_entity<g0_btnNext>(kIntroLimit);
+  ASSERT_NE(next, nullptr);
+  g.input().queue_touch(0, Input::Phase::Down, next->x, next->y);
+  s.step();
+  g.input().queue_touch(0, Input::Phase::Up, next->x, next->y);
+  s.step(back_at);
+  g.input().queue_key(Key::Back, true);
+  g.input().queue_key(Key::Back, false);
+  bool celebrated = false;
+  for (int i = 0; i < 200 && s.room() != "rm_g1_fillTruck"; ++i) {
+    s.step();
+    celebrated = celebrated || g.exists<win_end>();
+  }
+  EXPECT_EQ(s.room(), "rm_g1_fillTruck");
+  EXPECT_FALSE(celebrated);
+}
+
+INSTANTIATE_TEST_SUITE_P(DipFrames, TrainingLastNext, ::testing::Range(0, 12),
+                         [](const auto& info) { return "frame" + std::to_string(info.param); });
+
 TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHint) {
   Scenario s;
   ASSERT_TRUE(s.launch_on("rm_g0_training"));
@@ -180,6 +244,42 @@ TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHin
   ASSERT_NE(s.step_until_entity<hand_helper>(400), nullptr);
   for (int i = 0; i < 200 && g.exists<hand_helper>(); ++i) s.step();
   EXPECT_FALSE(g.exists<hand_helper>());
+}
+
+
+// The mouth the character's animation shows at this frame, without any speaking.
+std::string animation_mouth(const g0_shape& c) {
+  const Skeleton& sk = *c.skeleton().skeleton();
+  return evaluate(sk, c.animation(), c.anim_frame())
+      .slots[static_cast<size_t>(sk.slot_index("mouth"))]
+      .attachment;
+}
+
+// A character saying its own colour and shape moves its mouth through several mouths, and only
+// then: during the instruction and while another character speaks, its mouth is its animation's.
+TEST(TrainingMouths, OnlyTheCharacterSayingItsLineMovesItsMouth) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  std::vector<std::set<std::string>> mouths(5);
+  for (int i = 0; i < kIntroLimit && !g.exists<g0_btnNext>(); ++i) {
+    s.step();
+    for (g0_shape* c : g.all<g0_shape>()) {
+      if (!c->has_skeleton()) continue;
+      const std::string shown = c->skeleton().attachment_of("mouth");
+      bool own_line = false;
+      for (snd_voice* v : g.all<snd_voice>())
+        own_line = own_line || (v->cbObj == c->ref() && g.audio().is_playing(v->sound));
+      if (!own_line) {
+        EXPECT_EQ(shown, animation_mouth(*c)) << "column " << c->ind << " at frame " << g.frame();
+        continue;
+      }
+      mouths[static_cast<size_t>(c->ind)].insert(shown);
+    }
+  }
+  ASSERT_TRUE(g.exists<g0_btnNext>());
+  for (size_t col = 0; col < mouths.size(); ++col)
+    EXPECT_GE(mouths[col].size(), 3u) << "column " << col << " spoke with a still mouth";
 }
 
 }  // namespace
