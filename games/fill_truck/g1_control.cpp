@@ -25,7 +25,7 @@ constexpr double kWaitingX = -512, kWaitingY = -512;
 // first truck comes 22 frames after the screen starts. Set from timer 0's handler, timer 1 is
 // already counted down once in that same frame, hence one more.
 constexpr int kSilentStart = 20 + 1;
-constexpr int kMarkTargets = 60;   // 2 s after a truck's set-up
+constexpr int kMarkTargets = 60;  // 2 s after a truck's set-up
 constexpr int kLearningTrucks = 4;
 constexpr double kOfferEvery = 5;  // of the colour position: trucks 5, 10, 11, 16, ...
 constexpr double kWalkInSpeed = 16;
@@ -73,12 +73,23 @@ void g1_control::on_timer(int n) {
 
 void g1_control::on_user(int n) {
   switch (n) {
-    case 0: new_truck(); break;
-    case 1: lay_out_pieces(); break;
-    case 2: bring_in_two(); break;
-    case 3: truck_left(); break;
-    case 4: mark_targets(); break;
-    default: break;
+    case 0:
+      new_truck();
+      break;
+    case 1:
+      lay_out_pieces();
+      break;
+    case 2:
+      bring_in_two();
+      break;
+    case 3:
+      truck_left();
+      break;
+    case 4:
+      mark_targets();
+      break;
+    default:
+      break;
   }
 }
 
@@ -89,7 +100,8 @@ void g1_control::new_truck() {
   t->color = curColor;
   t->image_index = curColor;
   t->image_alpha = 0;
-  if (const auto box = t->bbox()) t->y += g.g.view_y + g.g.game_height - kTruckAboveBottom - box->bottom;
+  if (const auto box = t->bbox())
+    t->y += g.g.view_y + g.g.game_height - kTruckAboveBottom - box->bottom;
   truck = t->ref();
 
   prepare_pieces();
@@ -125,17 +137,17 @@ void g1_control::lay_out_pieces() {
   Game& g = game<Game>();
   std::vector<Entity*> pieces;
   for (g1_shape* s : g.all<g1_shape>()) pieces.push_back(s);
-  const LayoutRule rule{
-      [&g](const Entity&, double w, double h) {
-        return LayoutRanges{{w + 2, kScreenWidth - w - 2},
-                            {g.g.view_y + h + 2, g.g.view_y + g.g.game_height - h - 2},
-                            std::nullopt};
-      },
-      [&g](const Entity& p) {
-        return overlaps_any<g1_shape>(g, p) || overlaps_any<adsZone>(g, p) ||
-               overlaps_any<g1_truck>(g, p) || overlaps_any<btn>(g, p);
-      },
-      kLayoutError};
+  const LayoutRule rule{[&g](const Entity&, double w, double h) {
+                          return LayoutRanges{
+                              {w + 2, kScreenWidth - w - 2},
+                              {g.g.view_y + h + 2, g.g.view_y + g.g.game_height - h - 2},
+                              std::nullopt};
+                        },
+                        [&g](const Entity& p) {
+                          return overlaps_any<g1_shape>(g, p) || overlaps_any<adsZone>(g, p) ||
+                                 overlaps_any<g1_truck>(g, p) || overlaps_any<btn>(g, p);
+                        },
+                        kLayoutError};
   lay_out(g, pieces, rule, rel_cnt, nes);
 }
 
@@ -148,8 +160,8 @@ void g1_control::bring_in_two() {
     s->color = color;
     s->shape = shape;
     s->user_event(0);
-    const double to_x = static_cast<double>(g.random().irandom_range(
-        static_cast<int64_t>(w.to_lo), static_cast<int64_t>(w.to_hi)));
+    const double to_x = static_cast<double>(
+        g.random().irandom_range(static_cast<int64_t>(w.to_lo), static_cast<int64_t>(w.to_hi)));
     s->moveBack = true;
     s->walk_to(to_x, w.y, kWalkInSpeed);
     s->image_speed = 1;

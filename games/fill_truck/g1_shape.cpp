@@ -10,9 +10,9 @@
 #include "core/routines.h"
 #include "core/view_fit.h"
 #include "games/fill_truck/g1_control.h"
-#include "games/g1_shapeDrawer.h"
 #include "games/fill_truck/g1_truck.h"
 #include "games/fill_truck/g1_wall.h"
+#include "games/g1_shapeDrawer.h"
 #include "games/hand_helper.h"
 #include "games/helper.h"
 #include "games/kit/piece_character.h"
@@ -219,8 +219,8 @@ void g1_shape::send_into_truck(g1_truck& t) {
   direction = 0;
   p_placed = true;
   const auto pieces = g.all<g1_shape>();
-  const auto waiting = std::count_if(pieces.begin(), pieces.end(),
-                                     [](const g1_shape* s) { return !s->p_placed; });
+  const auto waiting =
+      std::count_if(pieces.begin(), pieces.end(), [](const g1_shape* s) { return !s->p_placed; });
   if (waiting < kBringInBelow)
     if (g1_control* c = g.first<g1_control>()) c->user_event(2);
 }

@@ -16,7 +16,10 @@ namespace hp {
 class g1_shapeDrawer;
 class g1_truck;
 
-class g1_shape : public mtObj, public FingerDrag, public ShapeDrawerOwner, public Bouncer,
+class g1_shape : public mtObj,
+                 public FingerDrag,
+                 public ShapeDrawerOwner,
+                 public Bouncer,
                  public Crowd {
  public:
   HP_ENTITY(g1_shape)
@@ -59,7 +62,7 @@ class g1_shape : public mtObj, public FingerDrag, public ShapeDrawerOwner, publi
   int hintCnt = 0;
 
  private:
-  void set_up();  // user event 0
+  void set_up();           // user event 0
   void animation_ended();  // user event 2
   void drop();
   void send_into_truck(g1_truck& t);

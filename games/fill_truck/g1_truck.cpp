@@ -51,8 +51,7 @@ void g1_truck::drive_off() {
   const std::vector<g1_shape*> pieces = g.all<g1_shape>();
   // A full truck waits for a piece still on its way into its place, so that no piece the child
   // put in fades away instead of riding along.
-  if (std::any_of(pieces.begin(), pieces.end(), [](const g1_shape* s) { return s->hit; }))
-    return;
+  if (std::any_of(pieces.begin(), pieces.end(), [](const g1_shape* s) { return s->hit; })) return;
   moveOut = true;
   for (g1_shape* s : pieces)
     if (!s->placed) s->fade = true;

@@ -1,8 +1,8 @@
 #pragma once
 // An edge wall of the fill-the-truck game: stretched along its whole visible edge at the
 // screen's start, so the pieces bounce off the edges of any window.
-#include "games/kit/edge_wall.h"
 #include <vector>
+#include "games/kit/edge_wall.h"
 
 #include "runtime/room.h"
 

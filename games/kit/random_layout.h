@@ -38,8 +38,8 @@ struct LayoutRule {
   std::string error_line;  // logged when the game gives up
 };
 
-inline constexpr int kMaxDraws = 1000;    // draws for one piece before a pass gives up on it
-inline constexpr int kMaxRestarts = 26;   // restarts in one visit before the game gives up
+inline constexpr int kMaxDraws = 1000;   // draws for one piece before a pass gives up on it
+inline constexpr int kMaxRestarts = 26;  // restarts in one visit before the game gives up
 inline constexpr double kOutOfTheWay = -1024;
 inline constexpr const char* kLayoutWarning =
     "WARNING! Not enough space in room for shapes! Relocating...";

@@ -63,10 +63,11 @@ TEST(FillTruckBot, PlaysTwelveTrucksEachTakingItsFivePiecesAndLeavingWithPraise)
     json st = bot.state();
     const json control = TruckBot::of_type(st, "g1_control").at(0)["fields"];
     if (n == 0) first_order = control["colors"].get<std::vector<double>>();
-    if (n < 11)
+    if (n < 11) {
       EXPECT_EQ((*t)["fields"]["color"], first_order[static_cast<size_t>(n)])
           << "the next colour of the order";
-    Truck truck{(*t)["id"].get<int64_t>(), (*t)["fields"]["color"].get<int>()};
+    }
+    Truck truck{(*t)["id"].get<int64_t>(), (*t)["fields"]["color"].get<int>(), 0, {}};
     const size_t praise_before = s.trace_of("sound").size();
 
     for (int wait = 0; truck.loaded < 5 && wait < kPatience; ++wait) {
@@ -84,7 +85,8 @@ TEST(FillTruckBot, PlaysTwelveTrucksEachTakingItsFivePiecesAndLeavingWithPraise)
       ASSERT_TRUE((*after)["fields"]["p_placed"]) << "a piece of the truck's colour goes in";
       ++truck.loaded;
       truck.shapes.insert((*after)["fields"]["shape"].get<int>());
-      EXPECT_EQ((*after)["fields"]["tx"], (std::vector<int>{170, 120, 70, 20, -30})[truck.loaded - 1]);
+      EXPECT_EQ((*after)["fields"]["tx"],
+                (std::vector<int>{170, 120, 70, 20, -30})[truck.loaded - 1]);
     }
     ASSERT_EQ(truck.loaded, 5);
     EXPECT_EQ(truck.shapes.size(), 5u) << "one of each shape";
@@ -95,9 +97,11 @@ TEST(FillTruckBot, PlaysTwelveTrucksEachTakingItsFivePiecesAndLeavingWithPraise)
       bot.step(2);
       const json now = bot.state();
       const auto current = bot.truck(now);
-      if (!current || (*current)["id"] != truck.id) left = true;
-      else if ((*current)["fields"]["moveOut"])
+      if (!current || (*current)["id"] != truck.id) {
+        left = true;
+      } else if ((*current)["fields"]["moveOut"]) {
         EXPECT_EQ((*current)["fields"]["fill"], 5);
+      }
     }
     ASSERT_TRUE(left);
     std::vector<std::string> voices;

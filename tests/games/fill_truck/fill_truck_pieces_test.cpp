@@ -73,8 +73,8 @@ TEST_F(Pieces, AWrongPieceDroppedOnTheTruckWalksBackToTheTouchPointAt15ThenWalks
 
 struct DropCase {
   const char* name;
-  int neighbours;   // pieces the drop touches
-  bool on_truck;    // dropped on the truck (with the truck's colour)
+  int neighbours;  // pieces the drop touches
+  bool on_truck;   // dropped on the truck (with the truck's colour)
   bool walks_back;
 };
 
@@ -135,8 +135,14 @@ TEST_P(LetGo, AHeldPieceThatMeetsItIsLetGoThereAsByARelease) {
   put(held, 500, 330);
   double to_x = 0, to_y = 0;
   switch (c.where) {
-    case LetGoCase::LeftWall: to_x = g.g.view_x + 30; to_y = 330; break;
-    case LetGoCase::BackButton: to_x = 62; to_y = 58; break;
+    case LetGoCase::LeftWall:
+      to_x = g.g.view_x + 30;
+      to_y = 330;
+      break;
+    case LetGoCase::BackButton:
+      to_x = 62;
+      to_y = 58;
+      break;
     case LetGoCase::AdZone: {
       const Rect z = *g.first<adsZone>()->bbox();
       to_x = (z.left + z.right) / 2;
@@ -146,7 +152,8 @@ TEST_P(LetGo, AHeldPieceThatMeetsItIsLetGoThereAsByARelease) {
   }
   press(*held);
   ASSERT_TRUE(held->md);
-  for (int i = 1; i <= 10 && held->md; ++i) move(0, 500 + (to_x - 500) * i / 10, 330 + (to_y - 330) * i / 10);
+  for (int i = 1; i <= 10 && held->md; ++i)
+    move(0, 500 + (to_x - 500) * i / 10, 330 + (to_y - 330) * i / 10);
   EXPECT_FALSE(held->md) << "let go on the way";
   EXPECT_EQ(held->mt_devId_p, -1);
   for (g1_shape* p : pieces()) EXPECT_FALSE(p->m_block) << "the others may be taken again";

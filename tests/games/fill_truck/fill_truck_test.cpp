@@ -145,9 +145,9 @@ TEST_F(TruckGame, ALayoutThatCannotFitGivesUpAtThe27thRestartAndGoesBackToTheMen
   for (g1_shape* p : pieces()) p->image_xscale = p->image_yscale = 2.5;
   control().user_event(1);
   EXPECT_EQ(control().rel_cnt, 27);
-  EXPECT_EQ(s.debug_frames("ERROR!! Shapes completly not fit in to the room space! Exiting game!")
-                .size(),
-            1u);
+  EXPECT_EQ(
+      s.debug_frames("ERROR!! Shapes completly not fit in to the room space! Exiting game!").size(),
+      1u);
   EXPECT_GE(s.debug_frames(kLayoutWarning).size(), 27u);
   EXPECT_TRUE(s.step_until_room("rm_menu", 120));
 }

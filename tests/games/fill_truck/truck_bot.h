@@ -74,8 +74,8 @@ class TruckBot {
     step();
   }
   void touch(const std::string& phase, double x, double y) {
-    const nlohmann::json a = send("touch " + phase + " 0 " + std::to_string(x) + " " +
-                                  std::to_string(y));
+    const nlohmann::json a =
+        send("touch " + phase + " 0 " + std::to_string(x) + " " + std::to_string(y));
     EXPECT_EQ(a["ok"], true) << a.dump();
   }
 

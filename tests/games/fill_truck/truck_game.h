@@ -68,7 +68,8 @@ class TruckGame : public ::testing::Test {
   }
   // Carries the held piece's finger to (x, y) in a few moves and lifts it there.
   void carry_and_drop(int id, double from_x, double from_y, double x, double y) {
-    for (int i = 1; i <= 4; ++i) move(id, from_x + (x - from_x) * i / 4, from_y + (y - from_y) * i / 4);
+    for (int i = 1; i <= 4; ++i)
+      move(id, from_x + (x - from_x) * i / 4, from_y + (y - from_y) * i / 4);
     lift(id, x, y);
   }
   // Stills every piece, so a test can set up where each one stands.

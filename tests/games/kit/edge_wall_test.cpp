@@ -59,8 +59,7 @@ TEST_P(EdgeWall, FitsTheVisibleArea) {
     EXPECT_NEAR(box.bottom - box.top, before.bottom - before.top, 1e-6);
     if (across) {
       const double in = c.fit.band * g.game_height;
-      EXPECT_NEAR(wall->y, c.pos == kWallTop ? g.view_y + in : g.view_y + g.game_height - in,
-                  1e-6);
+      EXPECT_NEAR(wall->y, c.pos == kWallTop ? g.view_y + in : g.view_y + g.game_height - in, 1e-6);
       EXPECT_EQ(wall->x, c.x);
     } else {
       EXPECT_EQ(wall->x, c.x) << "side walls stay where they were placed";
@@ -74,18 +73,16 @@ constexpr WallFit kBand{WallFit::Band, 0.15};
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, EdgeWall,
-    ::testing::Values(WallCase{"StretchTopAt16by9", 1280, 720, 512, 10, 1024, 40, kStretch, 0},
-                      WallCase{"StretchBottomAt4by3", 1024, 768, 512, 560, 1024, 40, kStretch, 1},
-                      WallCase{"StretchLeftOnAWidePhone", 2400, 1080, 15, 288, 40, 575, kStretch,
-                               2},
-                      WallCase{"StretchRightOnAWidePhone", 2400, 1080, 1000, 288, 40, 575,
-                               kStretch, 3},
-                      WallCase{"StretchRightAt4by3", 1024, 768, 1000, 300, 40, 575, kStretch, 3},
-                      WallCase{"BandTopAt4by3", 1024, 768, 512, 20, 1024, 30, kBand, 0},
-                      WallCase{"BandBottomOnAWidePhone", 2400, 1080, 512, 500, 1024, 30, kBand,
-                               1},
-                      WallCase{"BandLeftStays", 1280, 720, 140, 288, 30, 400, kBand, 2},
-                      WallCase{"BandRightStays", 800, 800, 990, 288, 30, 400, kBand, 3}),
+    ::testing::Values(
+        WallCase{"StretchTopAt16by9", 1280, 720, 512, 10, 1024, 40, kStretch, 0},
+        WallCase{"StretchBottomAt4by3", 1024, 768, 512, 560, 1024, 40, kStretch, 1},
+        WallCase{"StretchLeftOnAWidePhone", 2400, 1080, 15, 288, 40, 575, kStretch, 2},
+        WallCase{"StretchRightOnAWidePhone", 2400, 1080, 1000, 288, 40, 575, kStretch, 3},
+        WallCase{"StretchRightAt4by3", 1024, 768, 1000, 300, 40, 575, kStretch, 3},
+        WallCase{"BandTopAt4by3", 1024, 768, 512, 20, 1024, 30, kBand, 0},
+        WallCase{"BandBottomOnAWidePhone", 2400, 1080, 512, 500, 1024, 30, kBand, 1},
+        WallCase{"BandLeftStays", 1280, 720, 140, 288, 30, 400, kBand, 2},
+        WallCase{"BandRightStays", 800, 800, 990, 288, 30, 400, kBand, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct kit_wall : edge_wall {

@@ -25,7 +25,9 @@ class RandomLayout : public KitWorld {
     return out;
   }
   LayoutRule always_blocked() {
-    return LayoutRule{[](const Entity&, double, double) { return LayoutRanges{{0, 100}, {0, 100}}; },
+    return LayoutRule{[](const Entity&, double, double) {
+                        return LayoutRanges{{0, 100}, {0, 100}};
+                      },
                       [](const Entity&) { return true; }, kError};
   }
 };
@@ -64,19 +66,18 @@ TEST_F(RandomLayout, OnlyTheFirstDrawUsesTheWideXRangeAndTheOthersWaitOutOfTheWa
   const std::vector<Entity*> ps = pieces(2, 20);
   std::vector<double> xs;
   int calls = 0;
-  const LayoutRule rule{
-      [](const Entity&, double, double) {
-        return LayoutRanges{{0, 1000}, {100, 200}, DrawRange{900, 1000}};
-      },
-      [&](const Entity& p) {
-        if (&p != ps[0]) return false;
-        // While the first piece is being placed the second waits out of the way.
-        EXPECT_EQ(ps[1]->x, kOutOfTheWay);
-        EXPECT_EQ(ps[1]->y, kOutOfTheWay);
-        xs.push_back(p.x);
-        return ++calls < 40;
-      },
-      kError};
+  const LayoutRule rule{[](const Entity&, double, double) {
+                          return LayoutRanges{{0, 1000}, {100, 200}, DrawRange{900, 1000}};
+                        },
+                        [&](const Entity& p) {
+                          if (&p != ps[0]) return false;
+                          // While the first piece is being placed the second waits out of the way.
+                          EXPECT_EQ(ps[1]->x, kOutOfTheWay);
+                          EXPECT_EQ(ps[1]->y, kOutOfTheWay);
+                          xs.push_back(p.x);
+                          return ++calls < 40;
+                        },
+                        kError};
   double rel_cnt = 0;
   bool nes = false;
   ASSERT_TRUE(lay_out(g, ps, rule, rel_cnt, nes));
@@ -102,14 +103,15 @@ TEST_F(RandomLayout, APieceWithoutRoomIsLeftAfterAThousandRedrawsAndThePassStart
   const std::vector<Entity*> ps = pieces(3, 20);
   int draws_of_second = 0;
   const int failing_passes = 3;
-  const LayoutRule rule{
-      [](const Entity&, double, double) { return LayoutRanges{{100, 900}, {100, 400}}; },
-      [&](const Entity& p) {
-        if (&p != ps[1]) return false;
-        // The second piece finds no room in the first three passes.
-        return ++draws_of_second <= failing_passes * (kMaxDraws + 1);
-      },
-      kError};
+  const LayoutRule rule{[](const Entity&, double, double) {
+                          return LayoutRanges{{100, 900}, {100, 400}};
+                        },
+                        [&](const Entity& p) {
+                          if (&p != ps[1]) return false;
+                          // The second piece finds no room in the first three passes.
+                          return ++draws_of_second <= failing_passes * (kMaxDraws + 1);
+                        },
+                        kError};
   double rel_cnt = 0;
   bool nes = false;
   ASSERT_TRUE(lay_out(g, ps, rule, rel_cnt, nes));

@@ -13,8 +13,8 @@ struct WallBounceCase {
   const char* name;
   int pos;
   double heading;
-  double dx, dy;     // the push, for a push of 20
-  double mirrored;   // the heading before the -10..10 jitter
+  double dx, dy;    // the push, for a push of 20
+  double mirrored;  // the heading before the -10..10 jitter
 };
 
 class WallBounce : public ::testing::TestWithParam<WallBounceCase> {};
