@@ -49,7 +49,9 @@ void g3_control::on_timer(int n) {
     trsSnd = snd(g, "snd_g3_transporter", 2, true);
     // The first box comes when the line has ended (at once when no voice can play).
     sndPlay(g, "en_g3_put_in_box", false, 0, this, 0);
-    alarm[1] = kShapeEvery;
+    // Set from timer 0's handler, timer 1 is counted down once in this same frame: one more,
+    // so that the first shape comes 60 frames after this one.
+    alarm[1] = kShapeEvery + 1;
   }
   if (n == 1) {
     user_event(1);
