@@ -22,13 +22,17 @@ class BoxesGame : public ::testing::Test {
   // Starts on the screen; `setting` adds saved settings, `config` product settings. No
   // interstitial loads unless a test asks for one.
   bool start(const nlohmann::json& setting = nlohmann::json::object(),
-             nlohmann::json config = nlohmann::json::object(), uint64_t seed = 1) {
+             nlohmann::json config = nlohmann::json::object(), uint64_t seed = 1,
+             int window_w = 1280, int window_h = 720) {
     nlohmann::json saved = {{"lang", "en"}, {"run", 1}};
     saved.update(setting);
     s.write_file("setting.json", saved.dump());
     Options o = s.options();
     o.launch = "rm_g3_fillBoxes";
     o.seed = seed;
+    o.window_w = window_w;
+    o.window_h = window_h;
+    o.window_given = true;
     if (!config.contains("ads_test_inter_fills")) config["ads_test_inter_fills"] = false;
     o.config = s.write_config(config);
     return s.launch(o) && s.step_until_room("rm_g3_fillBoxes", 120);
