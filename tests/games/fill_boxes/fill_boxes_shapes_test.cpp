@@ -273,6 +273,14 @@ TEST_F(BoxesShapes, AHeldShapeStaysBelowTheBannerBandAndOutOfTheTopRightCorner) 
   move(0, 700, top + 6);
   const double dp = game().device().density() * game().g.game_height / game().g.display_h;
   EXPECT_NEAR(p->bbox()->top, top + 50 * dp, 1e-6) << "kept clear of the top right";
+  // A finger outside the visible area: the shape waits where it is, its place on the belt too.
+  const double x = p->x, y = p->y, tr = p->tr_y;
+  move(0, 700, top - 20);
+  EXPECT_EQ(p->x, x);
+  EXPECT_EQ(p->y, y);
+  EXPECT_EQ(p->tr_y, tr);
+  move(0, 300, 300);
+  EXPECT_EQ(p->tr_y, tr + 3) << "back inside, it goes on";
 }
 
 TEST_F(BoxesShapes, TheHintDragsFromTheFirstShapeOfTheBoxsColourToTheBoxAndAPickUpEndsIt) {
