@@ -1,6 +1,7 @@
 // The fill-the-boxes screen in a real window (SDL; under Xvfb that is SDL's software renderer):
-// the time of a whole frame (the world's frame and the present) with the conveyor full of
-// shapes, all four boxes standing with three shapes each, and the belt moving. Needs a display:
+// the time of a whole frame (the world's frame and the present) with all four boxes standing
+// with three shapes each, the belt moving and full of shapes: at the controller's own spacing
+// (one every two seconds, as in play) and twice as close. Needs a display:
 //   xvfb-run -a huepals_bench --benchmark_filter=FillBoxes
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@
 namespace hp {
 namespace {
 
-constexpr double kShapeGap = 90;  // half the gap the controller leaves: a crowded belt
 
 // Four boxes, each with three shapes in its first slots, and no shape of the game's own.
 void four_boxes_three_each(Session& session) {
@@ -52,10 +52,10 @@ void four_boxes_three_each(Session& session) {
     }
 }
 
-// Keeps a shape entering at the top whenever the last one has moved on by the gap.
-void keep_the_belt_full(Game& g, double& last_y) {
+// Keeps a shape entering at the top whenever the last one has moved on by `gap`.
+void keep_the_belt_full(Game& g, double gap, double& last_y) {
   last_y += g3_shape::spd;
-  if (last_y < g.g.view_y - 60 + kShapeGap) return;
+  if (last_y < g.g.view_y - 60 + gap) return;
   auto* p = g.create_at_depth<g3_shape>(512, g.g.view_y - 60, g3_shape::kDepth);
   p->shape = static_cast<int>(g.random().irandom(4));
   p->color = static_cast<int>(g.random().irandom(10));
@@ -63,7 +63,7 @@ void keep_the_belt_full(Game& g, double& last_y) {
   last_y = p->y;
 }
 
-void BM_FillBoxesFullConveyorFrame(benchmark::State& state) {
+void run(benchmark::State& state, double gap) {
   const auto save = std::filesystem::temp_directory_path() /
                     ("huepals-bench-" + std::to_string(std::random_device{}()));
   std::filesystem::create_directories(save);
@@ -91,11 +91,11 @@ void BM_FillBoxesFullConveyorFrame(benchmark::State& state) {
   four_boxes_three_each(*session);
   double last_y = 1e9;  // the first comes at once
   for (int i = 0; i < 400; ++i) {  // the belt filled from top to bottom, the boxes faded in
-    keep_the_belt_full(g, last_y);
+    keep_the_belt_full(g, gap, last_y);
     session->step();
   }
   for (auto _ : state) {
-    keep_the_belt_full(g, last_y);
+    keep_the_belt_full(g, gap, last_y);
     session->step();
   }
   int riding = 0, boxed = 0;
@@ -109,7 +109,14 @@ void BM_FillBoxesFullConveyorFrame(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(save, ec);
 }
+void BM_FillBoxesFullConveyorFrame(benchmark::State& state) {
+  run(state, g3_control::kShapeEvery * g3_shape::spd);
+}
+void BM_FillBoxesCrowdedConveyorFrame(benchmark::State& state) {
+  run(state, g3_control::kShapeEvery * g3_shape::spd / 2);
+}
 BENCHMARK(BM_FillBoxesFullConveyorFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FillBoxesCrowdedConveyorFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 }  // namespace hp
