@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/screen_flow.h"
+#include "games/helper.h"
 #include "games/palette.h"
 #include "games/win_end.h"
 #include "tests/games/fill_boxes/boxes_game.h"
@@ -27,7 +28,12 @@ TEST_F(BoxesGame, OpensWithTheConveyorAndTheLineThenOneBoxAndAShapeEveryTwoSecon
   std::set<int64_t> seen;
   int prev = -1;
   bool boxed_before_line_ended = false;
+  std::vector<int64_t> hints;  // the frames at which the hint timer fired and armed itself again
+  double hint_timer = game().first<helper>()->alarm[0];
   for (int f = 0; f < 400; ++f) {
+    const double now = game().first<helper>()->alarm[0];
+    if (now > hint_timer) hints.push_back(game().frame() - begun);
+    hint_timer = now;
     for (const g3_shape* p : shapes())
       if (seen.insert(p->id()).second) {
         arrivals.push_back(game().frame() - begun);
@@ -40,6 +46,7 @@ TEST_F(BoxesGame, OpensWithTheConveyorAndTheLineThenOneBoxAndAShapeEveryTwoSecon
     s.step();
   }
   EXPECT_FALSE(boxed_before_line_ended);
+  EXPECT_EQ(hints, (std::vector<int64_t>{240, 390})) << "left alone: 8 s, then every 5 s";
   EXPECT_EQ(s.voice_lines_since(mark), std::vector<std::string>{"en_g3_put_in_box"});
   ASSERT_EQ(boxes().size(), 1u);
   const g3_box& b = *boxes().front();
