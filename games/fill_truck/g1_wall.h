@@ -2,8 +2,8 @@
 // An edge wall of the fill-the-truck game: stretched along its whole visible edge at the
 // screen's start, so the pieces bounce off the edges of any window.
 #include <vector>
-#include "games/kit/edge_wall.h"
 
+#include "games/kit/edge_wall.h"
 #include "runtime/room.h"
 
 namespace hp {

@@ -5,27 +5,18 @@
 namespace hp {
 
 void bounce_off_wall(Entity& piece, int pos, double push, Random& random) {
+  // Per side: the direction of the push back in, and the heading the bounce mirrors against
+  // (360 - d off the top and bottom, 180 - d off the sides).
+  struct Side {
+    double dx, dy, mirror;
+  };
+  static constexpr Side kSides[] = {{0, 1, 360}, {0, -1, 360}, {1, 0, 180}, {-1, 0, 180}};
+  if (pos < 0 || pos > 3) return;
+  const Side& side = kSides[pos];
   const double r = static_cast<double>(random.irandom_range(-kWallJitter, kWallJitter));
-  switch (pos) {
-    case 0:
-      piece.y += push;
-      piece.direction = 360 - piece.direction + r;
-      break;
-    case 1:
-      piece.y -= push;
-      piece.direction = 360 - piece.direction + r;
-      break;
-    case 2:
-      piece.x += push;
-      piece.direction = 180 - piece.direction + r;
-      break;
-    case 3:
-      piece.x -= push;
-      piece.direction = 180 - piece.direction + r;
-      break;
-    default:
-      break;
-  }
+  piece.x += side.dx * push;
+  piece.y += side.dy * push;
+  piece.direction = side.mirror - piece.direction + r;
 }
 
 bool bounce_off_piece(Entity& a, Bouncer& ba, Entity& b, Bouncer& bb) {

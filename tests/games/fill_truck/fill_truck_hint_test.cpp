@@ -20,6 +20,10 @@ class Hints : public TruckGame {
       if (j["room"] == "rm_g1_fillTruck") return j["frame"].get<int64_t>();
     return -1;
   }
+  // Steps until `frames` frames have passed since the screen started.
+  void step_to(int64_t frames) {
+    while (game().frame() - started() < frames) s.step();
+  }
   // Steps up to `limit` frames; the frames (since the screen started) at which a new hand came.
   std::vector<int64_t> hands_over(int limit) {
     std::vector<int64_t> at;
@@ -40,11 +44,12 @@ class Hints : public TruckGame {
 };
 
 TEST_F(Hints, LeftIdleTheFirstComesAt8SecondsThenEvery5) {
-  EXPECT_EQ(hands_over(600), (std::vector<int64_t>{240, 390, 540}));
+  EXPECT_EQ(hands_over(600 - static_cast<int>(game().frame() - started())),
+            (std::vector<int64_t>{240, 390, 540}));
 }
 
 TEST_F(Hints, TheHandDragsFromTheFirstMarkedPieceToTheTruckWhichCallsForAttentionTwice) {
-  hands_over(239);
+  step_to(239);
   ASSERT_TRUE(game().all<hand_helper>().empty());
   g1_shape* piece = first_marked_not_loaded();
   ASSERT_NE(piece, nullptr);
@@ -108,7 +113,8 @@ TEST_F(Hints, OnlyThePiecesMarkedTwoSecondsIntoATruckArePointedAt) {
 }
 
 TEST_F(Hints, TheControllersTimer3AfterAHintBringsNoHintOfItsOwn) {
-  const std::vector<int64_t> first = hands_over(240);
+  step_to(239);
+  const std::vector<int64_t> first = hands_over(1);
   ASSERT_EQ(first, std::vector<int64_t>{240});
   EXPECT_EQ(control().alarm[3], 210);
   // Switched off, the hint timer leaves timer 3 alone to fire: no hand comes of it.

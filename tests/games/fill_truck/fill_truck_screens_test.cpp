@@ -22,14 +22,11 @@ class FillTruckScreen : public ::testing::TestWithParam<Window> {};
 TEST_P(FillTruckScreen, TwoPiecesInTheTruckAndAHintOnShow) {
   const Window c = GetParam();
   Scenario s;
-  s.write_file("setting.json", R"({"lang":"en","run":1})");
   Options o = s.options();
   o.window_w = c.w;
   o.window_h = c.h;
   o.dev = c.dev;
-  o.launch = "rm_g1_fillTruck";
-  ASSERT_TRUE(s.launch(o));
-  ASSERT_TRUE(s.step_until_room("rm_g1_fillTruck", 120));
+  ASSERT_TRUE(s.launch_on("rm_g1_fillTruck", {}, o));
   TruckBot bot(s);
   int loaded = 0;
   for (int i = 0; i < 900 && loaded < 2; ++i) {

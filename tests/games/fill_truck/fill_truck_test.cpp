@@ -170,5 +170,31 @@ TEST_F(TruckGame, TheFirstPiecesLandClearOfEachOtherTheTruckTheAdZoneAndTheButto
   }
 }
 
+class AdCorner : public TruckGame, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AdCorner, PiecesKeepOutOfTheBannerCornerOnlyWhileAdsAreOn) {
+  const bool ads_free = GetParam();
+  ASSERT_TRUE(start({{"sound", 0}}, {{"ads_free_edition", ads_free}}));
+  ASSERT_NE(wait_for_truck(), nullptr);
+  EXPECT_EQ(game().exists<adsZone>(), !ads_free);
+  // Where the banner stands: the top-right corner, as wide and high as the zone's picture.
+  const Globals& g = game().g;
+  const Rect corner{g.view_x + g.game_width - 270, g.view_y, g.view_x + g.game_width,
+                    g.view_y + 60};
+  int in_corner = 0;
+  for (int i = 0; i < 60; ++i) {
+    control().user_event(1);
+    for (g1_shape* p : pieces()) in_corner += p->bbox()->overlaps(corner);
+  }
+  if (ads_free) {
+    EXPECT_GT(in_corner, 0) << "nothing keeps away from a banner that is not shown";
+  } else {
+    EXPECT_EQ(in_corner, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, AdCorner, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AdFree" : "WithAds"; });
+
 }  // namespace
 }  // namespace hp::test

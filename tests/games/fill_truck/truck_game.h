@@ -19,14 +19,10 @@ class TruckGame : public ::testing::Test {
   // Starts on the screen; `setting` adds saved settings, `config` product settings.
   bool start(const nlohmann::json& setting = nlohmann::json::object(),
              const nlohmann::json& config = nlohmann::json::object(), uint64_t seed = 1) {
-    nlohmann::json saved = {{"lang", "en"}, {"run", 1}};
-    saved.update(setting);
-    s.write_file("setting.json", saved.dump());
     Options o = s.options();
-    o.launch = "rm_g1_fillTruck";
     o.seed = seed;
     if (!config.empty()) o.config = s.write_config(config);
-    return s.launch(o) && s.step_until_room("rm_g1_fillTruck", 120);
+    return s.launch_on("rm_g1_fillTruck", setting, o);
   }
   Game& game() { return s.game(); }
   g1_control& control() { return *game().first<g1_control>(); }

@@ -24,13 +24,10 @@ class EdgeWall : public ::testing::TestWithParam<WallCase> {};
 TEST_P(EdgeWall, FitsTheVisibleArea) {
   const WallCase c = GetParam();
   Scenario s;
-  s.write_file("setting.json", R"({"lang":"en","run":1})");
   Options o = s.options();
   o.window_w = c.window_w;
   o.window_h = c.window_h;
-  o.launch = "rm_parental";
-  ASSERT_TRUE(s.launch(o));
-  ASSERT_TRUE(s.step_until_room("rm_parental", 120));
+  ASSERT_TRUE(s.launch_on("rm_parental", {}, o));
   Game& game = s.game();
   const Globals& g = game.g;
   auto* wall = game.create<kit_block>(c.x, c.y);

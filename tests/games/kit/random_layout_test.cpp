@@ -26,7 +26,7 @@ class RandomLayout : public KitWorld {
   }
   LayoutRule always_blocked() {
     return LayoutRule{[](const Entity&, double, double) {
-                        return LayoutRanges{{0, 100}, {0, 100}};
+                        return LayoutRanges{{0, 100}, {0, 100}, std::nullopt};
                       },
                       [](const Entity&) { return true; }, kError};
   }
@@ -104,7 +104,7 @@ TEST_F(RandomLayout, APieceWithoutRoomIsLeftAfterAThousandRedrawsAndThePassStart
   int draws_of_second = 0;
   const int failing_passes = 3;
   const LayoutRule rule{[](const Entity&, double, double) {
-                          return LayoutRanges{{100, 900}, {100, 400}};
+                          return LayoutRanges{{100, 900}, {100, 400}, std::nullopt};
                         },
                         [&](const Entity& p) {
                           if (&p != ps[1]) return false;
