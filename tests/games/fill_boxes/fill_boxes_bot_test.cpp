@@ -82,7 +82,20 @@ TEST(FillBoxesBot, FillsBoxAfterBoxThroughTheStagesOfOneTwoAndFourBoxes) {
     }
     size_t& most = most_boxes[comp_cnt];
     most = std::max(most, standing);
-    // A picture of each stage once its boxes have faded in and hold a few shapes.
+    // A picture of a box on its way out with its shapes, of the hint's hand, and of each stage
+    // once its boxes have faded in and hold a few shapes.
+    const bool leaving = std::any_of(bs.begin(), bs.end(), [](const json& b) {
+      return b["fields"]["busy"] && num(b["x"]) > 960;
+    });
+    const bool hand = !ControlPlayer::of_type(st, "hand_helper").empty();
+    for (const auto& [what, now] : {std::pair<size_t, bool>{100, leaving}, {101, hand}})
+      if (now && !shots.count(what)) {
+        shots.insert(what);
+        bot.screenshot((Scenario::output_dir() /
+                        (what == 100 ? "fill_boxes_bot_leaving.png" : "fill_boxes_bot_hint.png"))
+                           .string());
+      }
+    // Each stage.
     if ((standing == 1 || standing == 2 || standing == 4) && !shots.count(standing) &&
         faded_in && filled >= static_cast<double>(standing) + 1) {
       shots.insert(standing);
@@ -131,7 +144,8 @@ TEST(FillBoxesBot, FillsBoxAfterBoxThroughTheStagesOfOneTwoAndFourBoxes) {
     EXPECT_LE(most, stage) << "comp_cnt " << cnt;
     if (cnt >= 1 && cnt <= kBoxes) EXPECT_EQ(most, stage) << "comp_cnt " << cnt;
   }
-  EXPECT_EQ(shots, (std::set<size_t>{1, 2, 4}));
+  shots.erase(101);  // the bot is quick: a hint may never have come
+  EXPECT_EQ(shots, (std::set<size_t>{1, 2, 4, 100}));
 }
 
 }  // namespace
