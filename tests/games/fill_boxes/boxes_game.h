@@ -24,18 +24,14 @@ class BoxesGame : public ::testing::Test {
   bool start(const nlohmann::json& setting = nlohmann::json::object(),
              nlohmann::json config = nlohmann::json::object(), uint64_t seed = 1,
              int window_w = 1280, int window_h = 720) {
-    nlohmann::json saved = {{"lang", "en"}, {"run", 1}};
-    saved.update(setting);
-    s.write_file("setting.json", saved.dump());
     Options o = s.options();
-    o.launch = "rm_g3_fillBoxes";
     o.seed = seed;
     o.window_w = window_w;
     o.window_h = window_h;
     o.window_given = true;
     if (!config.contains("ads_test_inter_fills")) config["ads_test_inter_fills"] = false;
     o.config = s.write_config(config);
-    return s.launch(o) && s.step_until_room("rm_g3_fillBoxes", 120);
+    return s.launch_on("rm_g3_fillBoxes", setting, o);
   }
   Game& game() { return s.game(); }
   g3_control& control() { return *game().first<g3_control>(); }

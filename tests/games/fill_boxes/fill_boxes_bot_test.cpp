@@ -27,12 +27,9 @@ struct Seen {
 
 TEST(FillBoxesBot, FillsBoxAfterBoxThroughTheStagesOfOneTwoAndFourBoxes) {
   Scenario s;
-  s.write_file("setting.json", R"({"lang":"en","run":1})");
   Options o = s.options();
   o.config = s.write_config({{"ads_test_inter_fills", false}});
-  o.launch = "rm_g3_fillBoxes";
-  ASSERT_TRUE(s.launch(o));
-  ASSERT_TRUE(s.step_until_room("rm_g3_fillBoxes", 120));
+  ASSERT_TRUE(s.launch_on("rm_g3_fillBoxes", nlohmann::json::object(), o));
   ControlPlayer bot(s);
 
   std::map<int64_t, Seen> boxes;       // every box seen, by id

@@ -21,7 +21,6 @@ TEST_F(BoxesGame, OpensWithTheConveyorAndTheLineThenOneBoxAndAShapeEveryTwoSecon
   int64_t begun = -1;
   for (const auto& r : s.trace_of("room_start"))
     if (r.value("room", "") == "rm_g3_fillBoxes") begun = r["frame"].get<int64_t>();
-  const size_t mark = s.sound_mark();
   // The shapes come from frame 62 on, one every 60 frames, above the top edge in the middle,
   // whether a box stands there yet or not.
   std::vector<int64_t> arrivals;
@@ -47,7 +46,7 @@ TEST_F(BoxesGame, OpensWithTheConveyorAndTheLineThenOneBoxAndAShapeEveryTwoSecon
   }
   EXPECT_FALSE(boxed_before_line_ended);
   EXPECT_EQ(hints, (std::vector<int64_t>{240, 390})) << "left alone: 8 s, then every 5 s";
-  EXPECT_EQ(s.voice_lines_since(mark), std::vector<std::string>{"en_g3_put_in_box"});
+  EXPECT_EQ(s.voice_lines_since(0), std::vector<std::string>{"en_g3_put_in_box"});
   ASSERT_EQ(boxes().size(), 1u);
   const g3_box& b = *boxes().front();
   EXPECT_EQ(b.x, 844);
