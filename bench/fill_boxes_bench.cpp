@@ -19,7 +19,6 @@
 namespace hp {
 namespace {
 
-
 // Four boxes, each with three shapes in its first slots, and no shape of the game's own.
 void four_boxes_three_each(Session& session) {
   Game& g = session.game();
@@ -36,9 +35,10 @@ void four_boxes_three_each(Session& session) {
   for (g3_box* b : g.all<g3_box>())
     for (int k = 0; k < 3; ++k) {
       const int slot = b->r_pla[static_cast<size_t>(k)];
-      auto* p = g.create_at_depth<g3_shape>(b->x + g3_box::pl_x[static_cast<size_t>(slot)],
-                                            b->y + g3_box::pl_y[static_cast<size_t>(slot)],
-                                            b->depth + g3_shape::p_depth[static_cast<size_t>(slot)]);
+      auto* p =
+          g.create_at_depth<g3_shape>(b->x + g3_box::pl_x[static_cast<size_t>(slot)],
+                                      b->y + g3_box::pl_y[static_cast<size_t>(slot)],
+                                      b->depth + g3_shape::p_depth[static_cast<size_t>(slot)]);
       p->shape = (k + slot) % 5;
       p->color = b->color;
       p->user_event(0);
@@ -89,7 +89,7 @@ void run(benchmark::State& state, double gap) {
     return;
   }
   four_boxes_three_each(*session);
-  double last_y = 1e9;  // the first comes at once
+  double last_y = 1e9;             // the first comes at once
   for (int i = 0; i < 400; ++i) {  // the belt filled from top to bottom, the boxes faded in
     keep_the_belt_full(g, gap, last_y);
     session->step();

@@ -14,8 +14,8 @@ namespace hp {
 
 namespace {
 constexpr double kCentreX = 512;
-constexpr double kTopRightFrom = 50;   // right of the centre
-constexpr double kTopRightDp = 50;     // kept clear below the top edge there
+constexpr double kTopRightFrom = 50;  // right of the centre
+constexpr double kTopRightDp = 50;    // kept clear below the top edge there
 constexpr double kBannerDp = 50;
 constexpr double kBelowBanner = 50;
 constexpr double kHeldDepth = g3_shape::kDepth - 1;  // over the shapes still riding

@@ -20,9 +20,9 @@ class g3_shape : public mtObj, public FingerDrag {
   HP_ENTITY(g3_shape)
 
   static constexpr double kDepth = -4;
-  static constexpr double spd = 3;         // the conveyor's speed, units per frame
-  static constexpr double kGoneY = 880;    // a riding shape below this is removed
-  static constexpr double kDropReach = 180;   // from a box of its colour
+  static constexpr double spd = 3;             // the conveyor's speed, units per frame
+  static constexpr double kGoneY = 880;        // a riding shape below this is removed
+  static constexpr double kDropReach = 180;    // from a box of its colour
   static constexpr double kReturnReach = 160;  // from its place on the conveyor
   static constexpr double kReturnSpeed = 50;
   static constexpr double kIntoBoxSpeed = 10;

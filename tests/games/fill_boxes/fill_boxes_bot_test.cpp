@@ -12,15 +12,17 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kBoxes = 9;          // completed boxes the bot plays through
-constexpr int kPatience = 12000;   // frames before the bot gives up
+constexpr int kBoxes = 9;         // completed boxes the bot plays through
+constexpr int kPatience = 12000;  // frames before the bot gives up
 
-double num(const json& v) { return v.get<double>(); }
+double num(const json& v) {
+  return v.get<double>();
+}
 
 struct Seen {
-  double x = 0;          // where it stood
+  double x = 0;  // where it stood
   int color = 0;
-  bool left = false;     // has gone out of sight sideways
+  bool left = false;  // has gone out of sight sideways
   double last_x = 0;
   std::set<int64_t> shapes;
 };
@@ -32,7 +34,7 @@ TEST(FillBoxesBot, FillsBoxAfterBoxThroughTheStagesOfOneTwoAndFourBoxes) {
   ASSERT_TRUE(s.launch_on("rm_g3_fillBoxes", nlohmann::json::object(), o));
   ControlPlayer bot(s);
 
-  std::map<int64_t, Seen> boxes;       // every box seen, by id
+  std::map<int64_t, Seen> boxes;        // every box seen, by id
   std::map<double, size_t> most_boxes;  // comp_cnt -> the most boxes standing at once
   std::set<size_t> shots;
   int frames = 0;
@@ -93,11 +95,12 @@ TEST(FillBoxesBot, FillsBoxAfterBoxThroughTheStagesOfOneTwoAndFourBoxes) {
                            .string());
       }
     // Each stage.
-    if ((standing == 1 || standing == 2 || standing == 4) && !shots.count(standing) &&
-        faded_in && filled >= static_cast<double>(standing) + 1) {
+    if ((standing == 1 || standing == 2 || standing == 4) && !shots.count(standing) && faded_in &&
+        filled >= static_cast<double>(standing) + 1) {
       shots.insert(standing);
-      bot.screenshot((Scenario::output_dir() / ("fill_boxes_bot_" + std::to_string(standing) +
-                                                "_boxes.png")).string());
+      bot.screenshot(
+          (Scenario::output_dir() / ("fill_boxes_bot_" + std::to_string(standing) + "_boxes.png"))
+              .string());
     }
 
     // A shape riding in sight whose colour an open box has: into that box.
@@ -108,8 +111,7 @@ TEST(FillBoxesBot, FillsBoxAfterBoxThroughTheStagesOfOneTwoAndFourBoxes) {
       if (!f["onTransp"] || f["busy"] || f["placed"] || y < 60 || y > 480) continue;
       for (const json& b : bs) {
         const json& bf = b["fields"];
-        if (bf["color"] != f["color"] || num(bf["fill"]) >= 5 || bf["busy"] ||
-            num(b["alpha"]) < 1)
+        if (bf["color"] != f["color"] || num(bf["fill"]) >= 5 || bf["busy"] || num(b["alpha"]) < 1)
           continue;
         bot.drag(num(p["x"]), y, num(b["x"]), num(b["y"]) - 60, 6);
         frames += 8;

@@ -48,9 +48,8 @@ TEST_P(BoxesScreen, EachStageInTheWindow) {
     s.step();
     down(0, held->x, held->y);
     move(0, held->x + 120, held->y - 30);
-    const auto file = Scenario::output_dir() /
-                      ("fill_boxes_" + std::string(c.name) + "_" + std::to_string(standing) +
-                       "_boxes.png");
+    const auto file = Scenario::output_dir() / ("fill_boxes_" + std::string(c.name) + "_" +
+                                                std::to_string(standing) + "_boxes.png");
     std::string error;
     EXPECT_TRUE(game().platform().save_screenshot(file, error)) << error;
     up(0, held->x, held->y);

@@ -143,7 +143,7 @@ class BoxesMiss : public BoxesShapes, public ::testing::WithParamInterface<MissC
 
 TEST_P(BoxesMiss, ADropNearTheBoxIsAMissAndTheShapeRunsOff) {
   const MissCase c = GetParam();
-  const int colour = c.what == MissCase::Other ? other_colour()
+  const int colour = c.what == MissCase::Other  ? other_colour()
                      : c.what == MissCase::Grey ? 0
                                                 : box().color;
   if (c.what == MissCase::Full) box().fill = g3_box::maxFill;  // full, not yet told to check
@@ -245,8 +245,9 @@ TEST_F(BoxesShapes, AFullBoxLeavesWithItsFiveShapesInTheirSlotsAndTakesThemAway)
   s.step(8);
   for (const g3_shape* p : in) {
     EXPECT_EQ(p->x, box().x + g3_box::pl_x[static_cast<size_t>(p->place)]);
-    EXPECT_DOUBLE_EQ(p->image_xscale, character_scale(game().g.shape_name[static_cast<size_t>(p->shape)],
-                                                      g3_shape::p_scale[static_cast<size_t>(p->place)]));
+    EXPECT_DOUBLE_EQ(p->image_xscale,
+                     character_scale(game().g.shape_name[static_cast<size_t>(p->shape)],
+                                     g3_shape::p_scale[static_cast<size_t>(p->place)]));
     EXPECT_DOUBLE_EQ(p->depth, -1 + g3_shape::p_depth[static_cast<size_t>(p->place)]);
   }
   const g3_boxTop* front = static_cast<const g3_boxTop*>(game().resolve(top));

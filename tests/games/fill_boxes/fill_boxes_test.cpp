@@ -112,7 +112,8 @@ TEST_F(BoxesGame, StagesOfOneTwoAndFourBoxesInNewColoursWithPraiseOnSomeBoxes) {
   // Four boxes in their places, in fill order.
   std::set<std::pair<double, double>> at;
   for (const g3_box* o : boxes()) at.insert({o->x, o->y});
-  EXPECT_EQ(at, (std::set<std::pair<double, double>>{{844, 474}, {180, 474}, {844, 246}, {180, 246}}));
+  EXPECT_EQ(at,
+            (std::set<std::pair<double, double>>{{844, 474}, {180, 474}, {844, 246}, {180, 246}}));
 }
 
 TEST_F(BoxesGame, ABoxStillStandingIsNotSetOutAgainAndANewOneAvoidsTheOthersColours) {
@@ -190,12 +191,11 @@ TEST_P(BoxesOffer, AfterTheFourthAndNinthBoxOnlyWhenOneIsReady) {
   EXPECT_EQ(s.room(), "rm_g3_fillBoxes") << "the game goes on underneath";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cadence, BoxesOffer,
-    ::testing::Values(OfferCase{"Ready", true, true, {4, 9}},
-                      OfferCase{"NoneReady", true, false, {}},
-                      OfferCase{"AdsOff", false, true, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cadence, BoxesOffer,
+                         ::testing::Values(OfferCase{"Ready", true, true, {4, 9}},
+                                           OfferCase{"NoneReady", true, false, {}},
+                                           OfferCase{"AdsOff", false, true, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The colour of each shape put on the conveyor, by the countdown `odi`.
 TEST_F(BoxesGame, ShapesTakeAnOpenBoxsColourAndAfterOneToFourOfThoseAnyColour) {
