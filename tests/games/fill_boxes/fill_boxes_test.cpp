@@ -1,9 +1,12 @@
 // The fill-the-boxes controller: the opening, the shapes it puts on the conveyor, the stages of
 // one, two and four boxes with their colours, the praise, the learning sequence's hand-over and
-// the interstitial's cadence, and the conveyor's sound.
+// the interstitial's cadence, the conveyor's sound and its moving belt.
+#include <cmath>
 #include <set>
 
 #include "core/screen_flow.h"
+#include "games/fill_boxes/g3_background.h"
+#include "games/fill_boxes/g3_conveyor.h"
 #include "games/helper.h"
 #include "games/palette.h"
 #include "games/win_end.h"
@@ -74,6 +77,29 @@ TEST_F(BoxesGame, TheConveyorSoundStopsWhenTheScreenEnds) {
   ASSERT_TRUE(s.step_until_room("rm_menu", 120));
   EXPECT_FALSE(game().audio().is_playing(loop));
   EXPECT_FALSE(game().audio().asset_playing("snd_g3_transporter"));
+}
+
+struct menuBackground : Entity {
+  HP_ENTITY(menuBackground)
+};
+
+TEST_F(BoxesGame, TheBeltMovesAtTheShapesSpeedBetweenThePictureAndTheBoxes) {
+  ASSERT_TRUE(start());
+  const g3_conveyor* belt = game().first<g3_conveyor>();
+  ASSERT_NE(belt, nullptr);
+  EXPECT_LT(belt->depth, 2) << "over the background picture";
+  EXPECT_GT(belt->depth, g3_box::kDepth) << "under the boxes";
+  double moved = 0;
+  for (int f = 0; f < 30; ++f) {
+    const double before = belt->scroll;
+    s.step();
+    moved +=
+        std::fmod(belt->scroll - before + g3_conveyor::kSlatSpacing, g3_conveyor::kSlatSpacing);
+  }
+  EXPECT_NEAR(moved, 30 * g3_shape::spd, 1e-9);
+  EXPECT_EQ(game().first<g3_background>()->depth, 100500);
+  game().create_at_depth<menuBackground>(0, 0, 7);
+  EXPECT_EQ(game().create_at_depth<g3_background>(0, 0, 0)->depth, 6) << "under a menu background";
 }
 
 // Box after box: the stage, the boxes standing, their colours and the praise.
