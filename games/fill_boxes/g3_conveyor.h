@@ -1,7 +1,7 @@
 #pragma once
 // The moving belt of the fill-the-boxes conveyor: its slats scroll down at the shapes' speed, 3
 // units per frame, so the shapes ride on it. It lies over the background picture (whose band,
-// rails and hatch it follows wherever the picture is stretched to) and under the boxes.
+// rails and hatch it follows however the picture is fitted to the window) and under the boxes.
 #include "runtime/entity.h"
 
 namespace hp {
