@@ -110,6 +110,7 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
+  SDL_AddEventWatch(&SdlPlatform::watch_window, this);
   IMG_Init(IMG_INIT_PNG);
   rasterizer_ = std::make_unique<Rasterizer>(renderer_);
   system_ = std::make_unique<SdlSystemIO>(renderer_, options.data_dir / "fonts" / "DejaVuSans.ttf");
@@ -125,6 +126,7 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
 }
 
 SdlPlatform::~SdlPlatform() {
+  if (window_) SDL_DelEventWatch(&SdlPlatform::watch_window, this);
   audio_.reset();
   text_.reset();
   system_.reset();
@@ -200,25 +202,55 @@ void SdlPlatform::ensure_picture(int w, int h) {
   }
 }
 
+int SdlPlatform::watch_window(void* self, SDL_Event* event) {
+  if (event->type != SDL_WINDOWEVENT) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      static_cast<SdlPlatform*>(self)->repaint_ = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+bool SdlPlatform::showing_already(const FrameDraw& frame, int out_w, int out_h) const {
+  return shown_ && !repaint_ && out_w == on_show_w_ && out_h == on_show_h_ &&
+         !overlay_on_show_ && !system_->showing() && shows_same_picture(on_show_, frame);
+}
+
 void SdlPlatform::present(const FrameDraw& frame) {
   if (mixer_) mixer_->update();
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  if (showing_already(frame, out_w, out_h)) return;
+  repaint_ = false;
   ensure_picture(frame.window_w > 0 ? frame.window_w : fit_w_,
                  frame.window_h > 0 ? frame.window_h : fit_h_);
   if (!picture_) return;
   rasterizer_->draw(frame, picture_);
   SDL_SetRenderTarget(renderer_, picture_);
+  overlay_on_show_ = system_->showing();
   system_->draw(picture_w_, picture_h_);
 
   SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   const Letterbox box = Letterbox::fit(picture_w_, picture_h_, out_w, out_h);
+  if (box.w < out_w || box.h < out_h) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   const SDL_FRect dst{box.x, box.y, box.w, box.h};
   SDL_RenderCopyF(renderer_, picture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
   shown_ = true;
+  on_show_ = frame;
+  on_show_w_ = out_w;
+  on_show_h_ = out_h;
 }
 
 bool SdlPlatform::save_screenshot(const std::filesystem::path& file, std::string& error) {

@@ -11,8 +11,12 @@
 // positions go back through exactly the same rectangle.
 //
 // Frames are shown whenever present() is called; wait_next_frame() paces a loop to 30 frames
-// a second.
+// a second. A frame whose drawing is the same as the frame on show (runtime/draw_list.h) is
+// not drawn again: the window keeps its picture, and a still screen costs the processor almost
+// nothing. The window is drawn anew when the system asks (it was uncovered or resized), while
+// a toast or message is up, and after one goes.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,6 +28,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace hp {
 
@@ -92,6 +97,9 @@ class SdlPlatform final : public Platform {
   SdlPlatform() = default;
   bool open(const SdlOptions& options, std::string& error);
   void ensure_picture(int w, int h);
+  // Whether the window already shows what `frame` would draw.
+  bool showing_already(const FrameDraw& frame, int out_w, int out_h) const;
+  static int watch_window(void* self, SDL_Event* event);
   // Window coordinates (as SDL reports the mouse) -> the picture's pixels.
   void to_picture(double wx, double wy, double& px, double& py) const;
   int holder_of(Holder::Kind kind, int64_t finger) const;
@@ -114,6 +122,12 @@ class SdlPlatform final : public Platform {
   SDL_Texture* picture_ = nullptr;  // the window's picture of the last frame
   int picture_w_ = 0, picture_h_ = 0;
   bool shown_ = false;
+  // What the window shows: the last frame drawn, the output size it was drawn for, and whether
+  // a toast or message was drawn over it.
+  FrameDraw on_show_;
+  int on_show_w_ = 0, on_show_h_ = 0;
+  bool overlay_on_show_ = false;
+  std::atomic<bool> repaint_{true};  // the system asked for the window to be drawn again
 
   std::array<Holder, kTouchPoints> holders_{};
   bool back_taken_ = false;  // the back key closed a message; its release is not the game's
