@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "runtime/memory.h"
+
 namespace hp {
 namespace {
 
@@ -186,6 +188,16 @@ void Rasterizer::draw_window(const FrameDraw& frame, SDL_Texture* output, Part p
     }
   }
   run_layer(frame.window, output, part);
+  if (part != Part::TargetsOnly) release_unused_scratch();
+}
+
+void Rasterizer::release_unused_scratch() {
+  const bool used = scratch_used_;
+  scratch_used_ = false;
+  if (used || scratch_.empty()) return;
+  for (Scratch& s : scratch_) SDL_DestroyTexture(s.texture);
+  scratch_.clear();
+  give_back_free_memory();
 }
 
 void Rasterizer::run_layer(const DrawLayer& layer, SDL_Texture* own, Part part) {
@@ -369,6 +381,7 @@ const std::vector<Vertex>* Rasterizer::split_large_triangles(const Vertex* v, si
 }
 
 SDL_Texture* Rasterizer::scratch(int slot, int w, int h) {
+  scratch_used_ = true;
   auto it = std::find_if(scratch_.begin(), scratch_.end(),
                          [slot](const Scratch& s) { return s.slot == slot; });
   if (it != scratch_.end() && it->w == w && it->h == h) return it->texture;

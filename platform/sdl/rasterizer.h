@@ -117,6 +117,9 @@ class Rasterizer {
   void average_shifted(SDL_Texture* from, SDL_Texture* to, int w, int h, int shift);
   SDL_Texture* white();
   SDL_Texture* scratch(int slot, int w, int h);
+  // Frees the scratch targets once a frame has not needed them (the push is over): they are
+  // three window-sized pictures.
+  void release_unused_scratch();
   void copy(SDL_Texture* src, SDL_Texture* dst, const SDL_Rect* dst_rect);
 
   SDL_Renderer* renderer_;
@@ -128,6 +131,7 @@ class Rasterizer {
   SDL_Texture* white_ = nullptr;
   int screen_w_ = 0, screen_h_ = 0;
   std::vector<Scratch> scratch_;
+  bool scratch_used_ = false;  // by the frame being drawn
 };
 
 }  // namespace hp

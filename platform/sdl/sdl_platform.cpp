@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/headless/silent_audio_out.h"
+#include "platform/sdl/late_audio_out.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/rasterizer.h"
 #include "platform/sdl/sdl_audio_out.h"
@@ -115,19 +115,14 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
   rasterizer_ = std::make_unique<Rasterizer>(renderer_);
   system_ = std::make_unique<SdlSystemIO>(renderer_, options.data_dir / "fonts" / "DejaVuSans.ttf");
   text_ = std::make_unique<TtfTextRenderer>(options.data_dir / "fonts");
-  if (auto mixer = SdlAudioOut::open(audio_error_)) {
-    mixer_ = mixer.get();
-    audio_ = std::move(mixer);
-  } else {
-    audio_ = std::make_unique<SilentAudioOut>();
-  }
   refit_window();
   return true;
 }
 
 SdlPlatform::~SdlPlatform() {
   if (window_) SDL_DelEventWatch(&SdlPlatform::watch_window, this);
-  audio_.reset();
+  mixer_ = nullptr;
+  audio_.open_with(nullptr);
   text_.reset();
   system_.reset();
   rasterizer_.reset();
@@ -202,6 +197,14 @@ void SdlPlatform::ensure_picture(int w, int h) {
   }
 }
 
+void SdlPlatform::open_audio() {
+  if (audio_.opened()) return;
+  std::unique_ptr<SdlAudioOut> mixer = SdlAudioOut::open(audio_error_);
+  mixer_ = mixer.get();
+  if (mixer && audio_.paused()) mixer->pause_all(true);
+  audio_.open_with(std::move(mixer));
+}
+
 int SdlPlatform::watch_window(void* self, SDL_Event* event) {
   if (event->type != SDL_WINDOWEVENT) return 0;
   switch (event->window.event) {
@@ -247,6 +250,7 @@ void SdlPlatform::present(const FrameDraw& frame) {
   const SDL_FRect dst{box.x, box.y, box.w, box.h};
   SDL_RenderCopyF(renderer_, picture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
+  if (!shown_) open_audio();
   shown_ = true;
   on_show_ = frame;
   on_show_w_ = out_w;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/late_audio_out.h"
 #include "runtime/input.h"
 #include "runtime/platform.h"
 
@@ -81,7 +82,7 @@ class SdlPlatform final : public Platform {
   void present(const FrameDraw& frame) override;
   bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
 
-  AudioOut& audio_out() override { return *audio_; }
+  AudioOut& audio_out() override { return audio_; }
   SystemIO& system() override;
   TextRenderer* text_renderer() override;
 
@@ -97,6 +98,7 @@ class SdlPlatform final : public Platform {
   SdlPlatform() = default;
   bool open(const SdlOptions& options, std::string& error);
   void ensure_picture(int w, int h);
+  void open_audio();
   // Whether the window already shows what `frame` would draw.
   bool showing_already(const FrameDraw& frame, int out_w, int out_h) const;
   static int watch_window(void* self, SDL_Event* event);
@@ -113,8 +115,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<Rasterizer> rasterizer_;
   std::unique_ptr<SdlSystemIO> system_;
   std::unique_ptr<TtfTextRenderer> text_;
-  std::unique_ptr<AudioOut> audio_;
-  SdlAudioOut* mixer_ = nullptr;  // audio_ when it is audible
+  LateAudioOut audio_;            // opened once the first frame is shown
+  SdlAudioOut* mixer_ = nullptr;  // the device behind audio_, when there is one
   std::string audio_error_;
   bool sdl_started_ = false;
 
