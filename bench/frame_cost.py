@@ -41,15 +41,21 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 # ---- the display --------------------------------------------------------------------------
 
-def start_xvfb():
-    read, write = os.pipe()
-    proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-br",
-         "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = os.read(read, 16).decode().strip()
-    os.close(read)
-    return proc, f":{number}"
+def start_xvfb(tries=5):
+    """A fresh Xvfb on a free display; other programs on the machine may start theirs at once."""
+    for _ in range(tries):
+        read, write = os.pipe()
+        proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-br",
+             "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = os.read(read, 16).decode().strip()
+        os.close(read)
+        time.sleep(0.5)
+        if number and proc.poll() is None:
+            return proc, f":{number}"
+        stop(proc)
+    raise RuntimeError("cannot start Xvfb")
 
 
 class XImage(ctypes.Structure):

@@ -31,6 +31,7 @@ Rasterizer::Rasterizer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Rasterizer::~Rasterizer() {
+  for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
   for (auto& [id, e] : textures_) SDL_DestroyTexture(e.texture);
   for (Scratch& s : scratch_) SDL_DestroyTexture(s.texture);
   if (screen_) SDL_DestroyTexture(screen_);
@@ -109,6 +110,7 @@ TextureId Rasterizer::create_target(int w, int h) {
 void Rasterizer::free(TextureId t) {
   auto it = textures_.find(t);
   if (it == textures_.end()) return;
+  forget_scaled_copies(t);
   SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
 }
@@ -167,8 +169,10 @@ void Rasterizer::draw_screen(const FrameDraw& frame, Part part) {
   ensure_screen(frame.port_w, frame.port_h);
   if (!screen_) return;
   if (part != Part::TargetsOnly) {
+    ++frame_;
+    age_scaled_copies();
     bind(screen_);
-    clear(kOpaqueBlack);
+    if (!starts_opaque(frame.screen)) clear(kOpaqueBlack);
   }
   run_layer(frame.screen, screen_, part);
 }
@@ -176,16 +180,17 @@ void Rasterizer::draw_screen(const FrameDraw& frame, Part part) {
 void Rasterizer::draw_window(const FrameDraw& frame, SDL_Texture* output, Part part) {
   if (part != Part::TargetsOnly) {
     bind(output);
-    clear(kOpaqueBlack);
-    if (frame.auto_present && screen_) {
-      int out_w = 0, out_h = 0;
-      if (output)
-        SDL_QueryTexture(output, nullptr, nullptr, &out_w, &out_h);
-      else
-        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-      SDL_Rect dst{(out_w - screen_w_) / 2, (out_h - screen_h_) / 2, screen_w_, screen_h_};
-      copy(screen_, output, &dst);
-    }
+    int out_w = 0, out_h = 0;
+    if (output)
+      SDL_QueryTexture(output, nullptr, nullptr, &out_w, &out_h);
+    else
+      SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const bool shows_screen = frame.auto_present && screen_;
+    const SDL_Rect dst{(out_w - screen_w_) / 2, (out_h - screen_h_) / 2, screen_w_, screen_h_};
+    // The screen image replaces every pixel it covers, bars are black.
+    if (!shows_screen || dst.x > 0 || dst.y > 0 || dst.x + dst.w < out_w || dst.y + dst.h < out_h)
+      clear(kOpaqueBlack);
+    if (shows_screen) copy(screen_, output, &dst);
   }
   run_layer(frame.window, output, part);
   if (part != Part::TargetsOnly) release_unused_scratch();
@@ -198,6 +203,12 @@ void Rasterizer::release_unused_scratch() {
   for (Scratch& s : scratch_) SDL_DestroyTexture(s.texture);
   scratch_.clear();
   give_back_free_memory();
+}
+
+bool Rasterizer::starts_opaque(const DrawLayer& layer) {
+  // An opaque fill of the whole target before anything else is drawn hides what was there.
+  return !layer.cmds.empty() && layer.cmds.front().kind == DrawCmd::Kind::Clear &&
+         layer.cmds.front().color.a == 255;
 }
 
 void Rasterizer::run_layer(const DrawLayer& layer, SDL_Texture* own, Part part) {
@@ -300,10 +311,136 @@ void Rasterizer::draw_triangles(const DrawLayer& layer, const DrawCmd& cmd, cons
       v = split->data();
       n = split->size();
     }
+    // Only a picture's own pixels have copies; targets change and blurred sources are scratch.
+    auto it = textures_.find(cmd.texture);
+    if (it != textures_.end() && !it->second.target && it->second.texture == tex) {
+      draw_with_scaled_copies(cmd.texture, tex, it->second.w, it->second.h, v, n, mode,
+                              st.target);
+      return;
+    }
   }
+  geometry(tex, v, n);
+}
+
+void Rasterizer::geometry(SDL_Texture* tex, const Vertex* v, size_t count) {
+  if (count == 0) return;
   SDL_RenderGeometryRaw(renderer_, tex, &v->x, sizeof(Vertex),
                         reinterpret_cast<const SDL_Color*>(&v->color), sizeof(Vertex), &v->u,
-                        sizeof(Vertex), static_cast<int>(n), nullptr, 0, 0);
+                        sizeof(Vertex), static_cast<int>(count), nullptr, 0, 0);
+}
+
+size_t Rasterizer::ScaleKeyHash::operator()(const ScaleKey& k) const {
+  size_t h = std::hash<int>()(k.texture);
+  for (int part : {k.src_x, k.src_y, k.src_w, k.src_h, k.w, k.h})
+    h = h * 1000003u ^ std::hash<int>()(part);
+  return h;
+}
+
+size_t Rasterizer::scaled_copy_count() const {
+  size_t n = 0;
+  for (const auto& [key, copy] : scaled_)
+    if (copy.texture) ++n;
+  return n;
+}
+
+void Rasterizer::draw_with_scaled_copies(TextureId id, SDL_Texture* tex, int tw, int th,
+                                         const Vertex* v, size_t count, SDL_BlendMode mode,
+                                         SDL_Texture* target) {
+  find_rect_copies(v, count, tw, th, copies_);
+  size_t from = 0;
+  for (const RectCopy& c : copies_) {
+    if (!c.stretched()) continue;
+    SDL_Texture* copy = scaled_copy(id, tex, tw, th, c);
+    if (!copy) continue;
+    bind(target);
+    geometry(tex, v + from, c.first - from);
+    // SDL leaves a rectangle copy's modulation on the texture, and later triangles of the same
+    // call draw with it: keep that, so that they look as they did.
+    SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(tex, c.color.a);
+    SDL_SetTextureBlendMode(copy, mode);
+    SDL_SetTextureColorMod(copy, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(copy, c.color.a);
+    const SDL_FRect dst{c.x, c.y, c.w, c.h};
+    SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
+    from = c.end;
+  }
+  bind(target);
+  geometry(tex, v + from, count - from);
+}
+
+SDL_Texture* Rasterizer::scaled_copy(TextureId id, SDL_Texture* tex, int tw, int th,
+                                     const RectCopy& c) {
+  // SDL clips a source reaching outside the texture; those are left to it.
+  if (c.src_x < 0 || c.src_y < 0 || c.src_x + c.src_w > tw || c.src_y + c.src_h > th)
+    return nullptr;
+  const ScaleKey key{id, c.src_x, c.src_y, c.src_w, c.src_h, c.target_w(), c.target_h()};
+  auto [it, fresh] = scaled_.try_emplace(key);
+  ScaledCopy& s = it->second;
+  const uint64_t last = s.last_frame;
+  s.last_frame = frame_;
+  if (s.texture) return s.texture;
+  // A size drawn once may be a step of an animation: SDL stretches it until it comes again.
+  if (fresh || last + 1 < frame_) return nullptr;
+  const size_t bytes = static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4;
+  if (scaled_bytes_ + bytes > kScaledBudget) return nullptr;
+  s.texture = make_scaled_copy(tex, c);
+  if (s.texture) scaled_bytes_ += bytes;
+  return s.texture;
+}
+
+SDL_Texture* Rasterizer::make_scaled_copy(SDL_Texture* tex, const RectCopy& c) {
+  Uint32 format = 0;
+  if (SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+  // The copy has the picture's own pixel format, so SDL stretches straight into it, with the
+  // function it uses for its temporary pictures.
+  SDL_Texture* copy =
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, c.target_w(), c.target_h());
+  if (!copy) return nullptr;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  bind(copy);
+  const SDL_Rect src{c.src_x, c.src_y, c.src_w, c.src_h};
+  SDL_RenderCopy(renderer_, tex, &src, nullptr);
+  SDL_SetTextureBlendMode(tex, mode);
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
+  return copy;
+}
+
+void Rasterizer::forget_scaled_copies(TextureId id) {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->first.texture != id) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) {
+      SDL_DestroyTexture(it->second.texture);
+      scaled_bytes_ -= static_cast<size_t>(it->first.w) * static_cast<size_t>(it->first.h) * 4;
+    }
+    it = scaled_.erase(it);
+  }
+}
+
+void Rasterizer::age_scaled_copies() {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    const uint64_t keep = it->second.texture ? kScaledKeepFrames : 1;
+    if (it->second.last_frame + keep >= frame_) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) {
+      SDL_DestroyTexture(it->second.texture);
+      scaled_bytes_ -= static_cast<size_t>(it->first.w) * static_cast<size_t>(it->first.h) * 4;
+    }
+    it = scaled_.erase(it);
+  }
 }
 
 namespace {

@@ -23,6 +23,14 @@
 // rectangle wrongly (seams and pieces of the wrong picture: a big turned picture), and fills
 // such triangles slowly; they are cut into small ones before they go to it.
 //
+// SDL's software renderer stretches a picture drawn upright at another size than its own into
+// a temporary picture on every draw (textures scale smoothly), which was the larger part of a
+// frame. Once a picture has been drawn at one size in two frames running (or twice in a frame),
+// a copy at that size is made with SDL's own stretch and drawn pixel for pixel instead, which
+// gives exactly the pixels SDL's stretch gives. Copies go when their picture is freed or when
+// they have not been drawn for a second, and all of them together stay within a budget. The
+// rectangles SDL copies are found as SDL finds them (rect_copies.h).
+//
 // Two quirks of SDL's software renderer are worked around: it draws an untextured rectangle
 // with blending on whatever the blend mode says (so draws with blending off go through a white
 // texture), and it leaves a texture's colour modulation set after drawing it as a rectangle
@@ -36,6 +44,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/rect_copies.h"
 #include "runtime/draw_list.h"
 #include "runtime/platform.h"
 
@@ -62,6 +71,13 @@ class Rasterizer {
   // 0 x 0 for an unknown texture; kScreenTexture is the screen image.
   void texture_size(TextureId t, int& w, int& h) const;
   size_t texture_count() const { return textures_.size(); }
+  // How many stretched copies are kept, and their bytes.
+  size_t scaled_copy_count() const;
+  size_t scaled_copy_bytes() const { return scaled_bytes_; }
+  // The bytes the stretched copies may take together.
+  static constexpr size_t kScaledBudget = 24u << 20;
+  // Frames a stretched copy is kept without being drawn.
+  static constexpr uint64_t kScaledKeepFrames = 30;
 
   // The screen layer into the screen image, then the window picture into `output` (a target
   // texture of the window's size, or nullptr for the renderer's own output).
@@ -93,6 +109,18 @@ class Rasterizer {
     bool blend = true;
     float blur_lvl = 0, pixel_size = 0;
   };
+  struct ScaleKey {
+    TextureId texture = kNoTexture;
+    int src_x = 0, src_y = 0, src_w = 0, src_h = 0, w = 0, h = 0;
+    friend bool operator==(const ScaleKey&, const ScaleKey&) = default;
+  };
+  struct ScaleKeyHash {
+    size_t operator()(const ScaleKey& k) const;
+  };
+  struct ScaledCopy {
+    SDL_Texture* texture = nullptr;  // null until the size has been asked for twice
+    uint64_t last_frame = 0;
+  };
   struct Scratch {
     int slot = 0, w = 0, h = 0;
     SDL_Texture* texture = nullptr;
@@ -102,10 +130,21 @@ class Rasterizer {
   SDL_Texture* make_target(int w, int h);
   void ensure_screen(int w, int h);
   void bind(SDL_Texture* target);
+  static bool starts_opaque(const DrawLayer& layer);
   void run_layer(const DrawLayer& layer, SDL_Texture* own, Part part);
   void run_command(const DrawLayer& layer, const DrawCmd& cmd, LayerState& st, Part part);
   void switch_target(const DrawCmd& cmd, LayerState& st);
   void draw_triangles(const DrawLayer& layer, const DrawCmd& cmd, const LayerState& st);
+  void geometry(SDL_Texture* tex, const Vertex* v, size_t count);
+  // Draws triangles of the static texture `id`, its stretched rectangle copies from copies at
+  // their size; back on `target` when it returns.
+  void draw_with_scaled_copies(TextureId id, SDL_Texture* tex, int tw, int th, const Vertex* v,
+                               size_t count, SDL_BlendMode mode, SDL_Texture* target);
+  // The copy of `tex` at the copy's size, made now if it is due; null: let SDL stretch it.
+  SDL_Texture* scaled_copy(TextureId id, SDL_Texture* tex, int tw, int th, const RectCopy& c);
+  SDL_Texture* make_scaled_copy(SDL_Texture* tex, const RectCopy& c);
+  void forget_scaled_copies(TextureId id);
+  void age_scaled_copies();
   // The triangles as the software renderer can draw them: large turned ones cut into small
   // ones (in `split_`), or nothing when none needs it.
   const std::vector<Vertex>* split_large_triangles(const Vertex* v, size_t count);
@@ -125,6 +164,10 @@ class Rasterizer {
   SDL_Renderer* renderer_;
   bool software_ = false;
   std::vector<Vertex> split_;
+  std::vector<RectCopy> copies_;
+  std::unordered_map<ScaleKey, ScaledCopy, ScaleKeyHash> scaled_;
+  size_t scaled_bytes_ = 0;
+  uint64_t frame_ = 0;  // frames drawn, for the copies' ages
   std::unordered_map<TextureId, Entry> textures_;
   TextureId next_id_ = 1;
   SDL_Texture* screen_ = nullptr;
