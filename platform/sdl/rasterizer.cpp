@@ -38,9 +38,9 @@ Rasterizer::~Rasterizer() {
   if (white_) SDL_DestroyTexture(white_);
 }
 
-TextureId Rasterizer::insert(SDL_Texture* texture, int w, int h, bool target) {
+TextureId Rasterizer::insert(SDL_Texture* texture, int w, int h, bool target, bool opaque) {
   TextureId id = next_id_++;
-  textures_[id] = Entry{texture, w, h, target};
+  textures_[id] = Entry{texture, w, h, target, opaque};
   return id;
 }
 
@@ -68,7 +68,9 @@ std::optional<LoadedTexture> Rasterizer::load_image(const std::filesystem::path&
   if (!texture) return std::nullopt;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  out.texture = insert(texture, out.width, out.height, false);
+  const bool opaque = std::all_of(out.alpha.begin(), out.alpha.end(),
+                                  [](uint8_t a) { return a == 255; });
+  out.texture = insert(texture, out.width, out.height, false, opaque);
   return out;
 }
 
@@ -84,7 +86,10 @@ TextureId Rasterizer::create_texture(int w, int h, std::span<const uint8_t> rgba
   if (!texture) return kNoTexture;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return insert(texture, w, h, false);
+  bool opaque = true;
+  for (size_t i = 3; opaque && i < static_cast<size_t>(w) * static_cast<size_t>(h) * 4; i += 4)
+    opaque = rgba[i] == 255;
+  return insert(texture, w, h, false, opaque);
 }
 
 SDL_Texture* Rasterizer::make_target(int w, int h) {
@@ -314,8 +319,7 @@ void Rasterizer::draw_triangles(const DrawLayer& layer, const DrawCmd& cmd, cons
     // Only a picture's own pixels have copies; targets change and blurred sources are scratch.
     auto it = textures_.find(cmd.texture);
     if (it != textures_.end() && !it->second.target && it->second.texture == tex) {
-      draw_with_scaled_copies(cmd.texture, tex, it->second.w, it->second.h, v, n, mode,
-                              st.target);
+      draw_with_scaled_copies(cmd.texture, it->second, v, n, mode, st.target);
       return;
     }
   }
@@ -343,37 +347,50 @@ size_t Rasterizer::scaled_copy_count() const {
   return n;
 }
 
-void Rasterizer::draw_with_scaled_copies(TextureId id, SDL_Texture* tex, int tw, int th,
-                                         const Vertex* v, size_t count, SDL_BlendMode mode,
-                                         SDL_Texture* target) {
-  find_rect_copies(v, count, tw, th, copies_);
+void Rasterizer::draw_with_scaled_copies(TextureId id, const Entry& entry, const Vertex* v,
+                                         size_t count, SDL_BlendMode mode, SDL_Texture* target) {
+  SDL_Texture* tex = entry.texture;
+  find_rect_copies(v, count, entry.w, entry.h, copies_);
   size_t from = 0;
   for (const RectCopy& c : copies_) {
-    if (!c.stretched()) continue;
-    SDL_Texture* copy = scaled_copy(id, tex, tw, th, c);
-    if (!copy) continue;
+    // Blending an opaque, untinted picture gives its own pixels: copying them is the same.
+    const bool plain = entry.opaque && mode == SDL_BLENDMODE_BLEND && c.color == kOpaqueWhite;
+    SDL_Texture* copy = nullptr;
+    if (c.stretched()) {
+      copy = scaled_copy(id, tex, entry.w, entry.h, c);
+      if (!copy) continue;
+    } else if (!plain || c.src_w <= 0 || c.src_h <= 0 || c.target_w() <= 0 ||
+               c.target_h() <= 0 || !inside(c, entry.w, entry.h)) {
+      continue;
+    }
     bind(target);
     geometry(tex, v + from, c.first - from);
     // SDL leaves a rectangle copy's modulation on the texture, and later triangles of the same
     // call draw with it: keep that, so that they look as they did.
     SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(tex, c.color.a);
-    SDL_SetTextureBlendMode(copy, mode);
-    SDL_SetTextureColorMod(copy, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(copy, c.color.a);
+    SDL_Texture* from_tex = copy ? copy : tex;
+    SDL_SetTextureBlendMode(from_tex, plain ? SDL_BLENDMODE_NONE : mode);
+    SDL_SetTextureColorMod(from_tex, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(from_tex, c.color.a);
+    const SDL_Rect src{c.src_x, c.src_y, c.src_w, c.src_h};
     const SDL_FRect dst{c.x, c.y, c.w, c.h};
-    SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
+    SDL_RenderCopyF(renderer_, from_tex, copy ? nullptr : &src, &dst);
+    SDL_SetTextureBlendMode(tex, mode);
     from = c.end;
   }
   bind(target);
   geometry(tex, v + from, count - from);
 }
 
+bool Rasterizer::inside(const RectCopy& c, int tw, int th) {
+  // SDL clips a source reaching outside the texture; those are left to it.
+  return c.src_x >= 0 && c.src_y >= 0 && c.src_x + c.src_w <= tw && c.src_y + c.src_h <= th;
+}
+
 SDL_Texture* Rasterizer::scaled_copy(TextureId id, SDL_Texture* tex, int tw, int th,
                                      const RectCopy& c) {
-  // SDL clips a source reaching outside the texture; those are left to it.
-  if (c.src_x < 0 || c.src_y < 0 || c.src_x + c.src_w > tw || c.src_y + c.src_h > th)
-    return nullptr;
+  if (!inside(c, tw, th)) return nullptr;
   const ScaleKey key{id, c.src_x, c.src_y, c.src_w, c.src_h, c.target_w(), c.target_h()};
   auto [it, fresh] = scaled_.try_emplace(key);
   ScaledCopy& s = it->second;

@@ -29,7 +29,9 @@
 // a copy at that size is made with SDL's own stretch and drawn pixel for pixel instead, which
 // gives exactly the pixels SDL's stretch gives. Copies go when their picture is freed or when
 // they have not been drawn for a second, and all of them together stay within a budget. The
-// rectangles SDL copies are found as SDL finds them (rect_copies.h).
+// rectangles SDL copies are found as SDL finds them (rect_copies.h). A fully opaque picture
+// drawn untinted (a background) is copied without blending, which gives the same pixels
+// without working out a blend for each of them.
 //
 // Two quirks of SDL's software renderer are worked around: it draws an untextured rectangle
 // with blending on whatever the blend mode says (so draws with blending off go through a white
@@ -100,6 +102,7 @@ class Rasterizer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     bool target = false;
+    bool opaque = false;  // every pixel fully opaque (a background)
   };
   struct LayerState {
     SDL_Texture* own = nullptr;     // the layer's own target (nullptr: the renderer's output)
@@ -126,7 +129,7 @@ class Rasterizer {
     SDL_Texture* texture = nullptr;
   };
 
-  TextureId insert(SDL_Texture* texture, int w, int h, bool target);
+  TextureId insert(SDL_Texture* texture, int w, int h, bool target, bool opaque = false);
   SDL_Texture* make_target(int w, int h);
   void ensure_screen(int w, int h);
   void bind(SDL_Texture* target);
@@ -138,11 +141,12 @@ class Rasterizer {
   void geometry(SDL_Texture* tex, const Vertex* v, size_t count);
   // Draws triangles of the static texture `id`, its stretched rectangle copies from copies at
   // their size; back on `target` when it returns.
-  void draw_with_scaled_copies(TextureId id, SDL_Texture* tex, int tw, int th, const Vertex* v,
-                               size_t count, SDL_BlendMode mode, SDL_Texture* target);
+  void draw_with_scaled_copies(TextureId id, const Entry& entry, const Vertex* v, size_t count,
+                               SDL_BlendMode mode, SDL_Texture* target);
   // The copy of `tex` at the copy's size, made now if it is due; null: let SDL stretch it.
   SDL_Texture* scaled_copy(TextureId id, SDL_Texture* tex, int tw, int th, const RectCopy& c);
   SDL_Texture* make_scaled_copy(SDL_Texture* tex, const RectCopy& c);
+  static bool inside(const RectCopy& c, int tw, int th);
   void forget_scaled_copies(TextureId id);
   void age_scaled_copies();
   // The triangles as the software renderer can draw them: large turned ones cut into small

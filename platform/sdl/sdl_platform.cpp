@@ -111,6 +111,8 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_AddEventWatch(&SdlPlatform::watch_window, this);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   IMG_Init(IMG_INIT_PNG);
   rasterizer_ = std::make_unique<Rasterizer>(renderer_);
   system_ = std::make_unique<SdlSystemIO>(renderer_, options.data_dir / "fonts" / "DejaVuSans.ttf");
@@ -233,22 +235,35 @@ void SdlPlatform::present(const FrameDraw& frame) {
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   if (showing_already(frame, out_w, out_h)) return;
   repaint_ = false;
-  ensure_picture(frame.window_w > 0 ? frame.window_w : fit_w_,
-                 frame.window_h > 0 ? frame.window_h : fit_h_);
-  if (!picture_) return;
-  rasterizer_->draw(frame, picture_);
-  SDL_SetRenderTarget(renderer_, picture_);
-  overlay_on_show_ = system_->showing();
-  system_->draw(picture_w_, picture_h_);
-
-  SDL_SetRenderTarget(renderer_, nullptr);
-  const Letterbox box = Letterbox::fit(picture_w_, picture_h_, out_w, out_h);
-  if (box.w < out_w || box.h < out_h) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+  const int w = frame.window_w > 0 ? frame.window_w : fit_w_;
+  const int h = frame.window_h > 0 ? frame.window_h : fit_h_;
+  // SDL's software renderer keeps the window's pixels itself, so a frame the size of the
+  // window is drawn straight into it: no picture of its own, no copy of every pixel.
+  direct_ = software_ && w == out_w && h == out_h;
+  if (direct_) {
+    if (picture_) SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
+    picture_w_ = picture_h_ = 0;
+    rasterizer_->draw(frame, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    overlay_on_show_ = system_->showing();
+    system_->draw(w, h);
+  } else {
+    ensure_picture(w, h);
+    if (!picture_) return;
+    rasterizer_->draw(frame, picture_);
+    SDL_SetRenderTarget(renderer_, picture_);
+    overlay_on_show_ = system_->showing();
+    system_->draw(picture_w_, picture_h_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const Letterbox box = Letterbox::fit(picture_w_, picture_h_, out_w, out_h);
+    if (box.w < out_w || box.h < out_h) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    const SDL_FRect dst{box.x, box.y, box.w, box.h};
+    SDL_RenderCopyF(renderer_, picture_, nullptr, &dst);
   }
-  const SDL_FRect dst{box.x, box.y, box.w, box.h};
-  SDL_RenderCopyF(renderer_, picture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
   if (!shown_) open_audio();
   shown_ = true;
@@ -258,11 +273,11 @@ void SdlPlatform::present(const FrameDraw& frame) {
 }
 
 bool SdlPlatform::save_screenshot(const std::filesystem::path& file, std::string& error) {
-  if (!shown_ || !picture_) {
+  if (!shown_ || (!direct_ && !picture_)) {
     error = "no frame has been shown yet";
     return false;
   }
-  return rasterizer_->save_png(picture_, file, error);
+  return rasterizer_->save_png(direct_ ? nullptr : picture_, file, error);
 }
 
 void SdlPlatform::wait_next_frame() {

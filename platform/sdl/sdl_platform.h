@@ -14,7 +14,8 @@
 // a second. A frame whose drawing is the same as the frame on show (runtime/draw_list.h) is
 // not drawn again: the window keeps its picture, and a still screen costs the processor almost
 // nothing. The window is drawn anew when the system asks (it was uncovered or resized), while
-// a toast or message is up, and after one goes.
+// a toast or message is up, and after one goes. With SDL's software renderer a frame the size
+// of the window is drawn straight into the window's own pixels.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -124,6 +125,8 @@ class SdlPlatform final : public Platform {
   SDL_Texture* picture_ = nullptr;  // the window's picture of the last frame
   int picture_w_ = 0, picture_h_ = 0;
   bool shown_ = false;
+  bool software_ = false;  // SDL's software renderer draws
+  bool direct_ = false;    // the last frame was drawn straight into the window
   // What the window shows: the last frame drawn, the output size it was drawn for, and whether
   // a toast or message was drawn over it.
   FrameDraw on_show_;
