@@ -365,10 +365,6 @@ void Rasterizer::draw_with_scaled_copies(TextureId id, const Entry& entry, const
     }
     bind(target);
     geometry(tex, v + from, c.first - from);
-    // SDL leaves a rectangle copy's modulation on the texture, and later triangles of the same
-    // call draw with it: keep that, so that they look as they did.
-    SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
-    SDL_SetTextureAlphaMod(tex, c.color.a);
     SDL_Texture* from_tex = copy ? copy : tex;
     SDL_SetTextureBlendMode(from_tex, plain ? SDL_BLENDMODE_NONE : mode);
     SDL_SetTextureColorMod(from_tex, c.color.r, c.color.g, c.color.b);
@@ -414,6 +410,7 @@ SDL_Texture* Rasterizer::make_scaled_copy(SDL_Texture* tex, const RectCopy& c) {
   SDL_Texture* copy =
       SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, c.target_w(), c.target_h());
   if (!copy) return nullptr;
+  // The copy is made untinted, whatever modulation the texture has at the moment.
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   Uint8 r = 255, g = 255, b = 255, a = 255;
   SDL_GetTextureBlendMode(tex, &mode);

@@ -73,6 +73,8 @@ class Rasterizer {
   // 0 x 0 for an unknown texture; kScreenTexture is the screen image.
   void texture_size(TextureId t, int& w, int& h) const;
   size_t texture_count() const { return textures_.size(); }
+  // How many scratch pictures (the blur's) are kept.
+  size_t scratch_count() const { return scratch_.size(); }
   // How many stretched copies are kept, and their bytes.
   size_t scaled_copy_count() const;
   size_t scaled_copy_bytes() const { return scaled_bytes_; }

@@ -265,6 +265,7 @@ void SdlPlatform::present(const FrameDraw& frame) {
     SDL_RenderCopyF(renderer_, picture_, nullptr, &dst);
   }
   SDL_RenderPresent(renderer_);
+  ++frames_drawn_;
   if (!shown_) open_audio();
   shown_ = true;
   on_show_ = frame;

@@ -66,6 +66,8 @@ class SdlPlatform final : public Platform {
   void wait_next_frame();
   // Why there is no sound, when audio_out() is silent; empty otherwise.
   const std::string& audio_error() const { return audio_error_; }
+  // How many frames were drawn: present() skips those that would show the picture on show.
+  uint64_t frames_drawn() const { return frames_drawn_; }
   // The renderer's name ("opengl", "software", ...), for the log.
   const char* renderer_name() const;
 
@@ -127,6 +129,7 @@ class SdlPlatform final : public Platform {
   bool shown_ = false;
   bool software_ = false;  // SDL's software renderer draws
   bool direct_ = false;    // the last frame was drawn straight into the window
+  uint64_t frames_drawn_ = 0;
   // What the window shows: the last frame drawn, the output size it was drawn for, and whether
   // a toast or message was drawn over it.
   FrameDraw on_show_;
