@@ -14,8 +14,10 @@
 #include <system_error>
 #include <vector>
 
+#include "app/window_memory.h"
 #include "core/rooms.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/desktop_language.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace hp {
@@ -68,7 +70,8 @@ std::unique_ptr<Session> Session::create(const Options& options, std::string& er
   status = kStatusFailure;
   if (!s->find_data_dir(error)) return nullptr;
   if (!s->load_settings(settings, error, status)) return nullptr;
-  if (!s->open_storage(error) || !s->open_trace(error) || !s->make_platform(settings, error)) {
+  if (!s->open_storage(error) || !s->lock_save_folder(error) || !s->open_trace(error) ||
+      !s->make_platform(settings, error)) {
     status = kStatusFailure;
     return nullptr;
   }
@@ -107,8 +110,18 @@ bool Session::find_data_dir(std::string& error) {
 bool Session::load_settings(ProductSettings& settings, std::string& error, int& status) {
   status = kStatusFailure;
   if (!settings.load_defaults(data_dir_ / kSettingsFile, error)) return false;
-  if (!options_.config) return true;
   status = kStatusUsage;
+  std::error_code ec;
+  const fs::path& machine = options_.system_config;
+  if (!machine.empty() && fs::exists(machine, ec)) {
+    std::string text;
+    if (!read_text(machine, text, error)) return false;
+    if (!settings.apply_overrides(text, error)) {
+      error = "the machine's product settings \"" + machine.string() + "\": " + error;
+      return false;
+    }
+  }
+  if (!options_.config) return true;
   std::string text;
   if (!read_text(*options_.config, text, error)) {
     error = "--config: " + error;
@@ -126,6 +139,28 @@ bool Session::open_storage(std::string& error) {
   return storage_.open(error);
 }
 
+bool Session::lock_save_folder(std::string& error) {
+  switch (lock_.take(storage_.root(), error)) {
+    case InstanceLock::Outcome::Taken:
+      return true;
+    case InstanceLock::Outcome::Failed:
+      return false;
+    case InstanceLock::Outcome::Busy:
+      break;
+  }
+  InstanceLock::ask_to_show(storage_.root());
+  const std::optional<long> pid = InstanceLock::holder(storage_.root());
+  error = "Hue Pals is already running" +
+          (pid ? " (process " + std::to_string(*pid) + ")" : std::string()) +
+          " with its saved data in \"" + storage_.root().string() +
+          "\"; its window has been asked to come to the front";
+  return false;
+}
+
+bool Session::played_by_person() const {
+  return !options_.headless && !options_.control && !options_.frames;
+}
+
 bool Session::open_trace(std::string& error) {
   return !options_.trace || trace_.open(*options_.trace, error);
 }
@@ -139,8 +174,19 @@ bool Session::make_platform(const ProductSettings& settings, std::string& error)
   sdl.width = options_.window_w;
   sdl.height = options_.window_h;
   sdl.fullscreen = options_.fullscreen;
+  if (!options_.window_given) {
+    if (const std::optional<WindowPlace> last = load_window_place(storage_)) {
+      sdl.width = last->width;
+      sdl.height = last->height;
+      sdl.fullscreen = sdl.fullscreen || last->fullscreen;
+    }
+  }
   sdl.data_dir = data_dir_;
   sdl.title = settings.get_string("window_title", sdl.title);
+  sdl.pause_when_away = played_by_person();
+  sdl.pause_on_focus_loss = settings.get_bool("pause_on_focus_loss", true);
+  sdl.mute = options_.mute;
+  sdl.hide_cursor = options_.nocursor;
   std::unique_ptr<SdlPlatform> window = SdlPlatform::create(sdl, error);
   if (!window) return false;
   sdl_ = window.get();
@@ -155,6 +201,9 @@ WorldServices Session::services(ProductSettings settings) {
   s.storage = &storage_;
   s.device.platform = options_.platform;
   s.device.language = options_.device_language;
+  // A window on the desktop speaks the desktop's language; headless runs stay reproducible.
+  if (sdl_ && !options_.device_language_given && options_.platform == PlatformType::Desktop)
+    s.device.language = desktop_language();
   s.device.network = !options_.offline;
   s.device.simulated_clock = options_.headless || options_.clock.has_value();
   s.device.clock_start = options_.clock.value_or(CivilTime{2026, 6, 1, 9, 0, 0});
@@ -173,6 +222,12 @@ bool Session::make_game(ProductSettings settings, std::string& error) {
     if (room == kNoRoom) {
       error = "--launch: there is no room \"" + *options_.launch +
               "\" (rooms: " + room_names(*game_) + ")";
+      return false;
+    }
+    if (room == rm_start || room == rm_free_res) {
+      error = "--launch: " + *options_.launch +
+              (room == rm_start ? " is start-up itself" : " only lies between two screens") +
+              "; name the screen to go to";
       return false;
     }
     if (room == rm_gallery && !options_.dev) {
@@ -226,6 +281,8 @@ void Session::step() {
     window_closed_ = true;
     return;
   }
+  show_window_when_asked();
+  if (sdl_ && sdl_->paused()) return;
   game_->run_frame();
   write_due_screenshots();
 }
@@ -241,14 +298,26 @@ void Session::write_due_screenshots() {
   }
 }
 
+void Session::show_window_when_asked() {
+  // About twice a second while playing; on every wake-up while paused (at most four a second).
+  constexpr int64_t kEverySteps = 15;
+  if (!sdl_ || (++steps_ % kEverySteps != 0 && !sdl_->paused())) return;
+  if (lock_.show_asked()) sdl_->raise();
+}
+
 int Session::run() {
   const auto done = [this] {
     return finished() || (options_.frames && game_->frames_run() >= *options_.frames);
   };
   while (!done()) {
     step();
-    if (sdl_ && !done()) sdl_->wait_next_frame();
+    if (!sdl_ || done()) continue;
+    if (sdl_->paused())
+      sdl_->wait_while_paused();
+    else
+      sdl_->wait_next_frame();
   }
+  if (sdl_ && played_by_person()) save_window_place(storage_, sdl_->place());
   return failed_screenshots_ ? kStatusFailure : 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_screens.h"
 #include "core/rooms.h"
 #include "runtime/colorize_shader.h"
 #include "runtime/world.h"
@@ -74,6 +75,8 @@ class Game : public World {
   Globals g;
   // --launch ROOM: where start-up goes instead of the menu or the language screen.
   RoomId launch_room = kNoRoom;
+  // The game screens, one row per game (core/game_screens.h); filled before the rooms.
+  GameScreens screens;
 
   // Outside services (null where a run has none, as in some tests).
   std::unique_ptr<AnalyticsService> analytics;

@@ -1,6 +1,7 @@
 #include "ui/dialog_actions.h"
 
 #include "core/game.h"
+#include "core/product_address.h"
 #include "core/saved_state.h"
 #include "core/screen_flow.h"
 #include "ui/dlg.h"
@@ -8,13 +9,6 @@
 namespace hp {
 
 namespace {
-
-// The product's address for the device's store: the iOS value on iOS, the Android one
-// elsewhere (the desktop build stands in for the phones).
-std::string platform_setting(Game& game, const std::string& base) {
-  const bool ios = game.device().platform() == PlatformType::Ios;
-  return game.settings().get_string(base + (ios ? "_ios" : "_android"));
-}
 
 void record_rated(Game& game) {
   game.g.setting["rate"] = 1;
@@ -51,12 +45,12 @@ void run_dialog_action(Game& game, DialogAction action) {
       break;
     case DialogAction::rate_app:
       close_dialogs(game);
-      game.device().open_link(platform_setting(game, "store_url"));
+      open_product_address(game, "store_url");
       record_rated(game);
       break;
     case DialogAction::send_feedback:
       close_dialogs(game);
-      game.device().open_link(platform_setting(game, "support_mail"));
+      open_product_address(game, "support_mail");
       record_rated(game);
       break;
     case DialogAction::retry_download:

@@ -281,6 +281,23 @@ Seeds clock_seeds() {
   };
 }
 
+Seeds consent_file_seeds() {
+  return {
+      "[consent]\ninit=1\n",
+      "; a comment\r\n[ consent ]\r\n init = 0 \r\n",
+      "[consent]\ninit=1",
+      "init=1\n",
+      "[consent\ninit=1\n",
+      "[]\n=1\n",
+      "[consent]\ninit=1\ninit=2\n[other]\nk=v\n",
+      "[consent]\ninit=\x01\n",
+      "[consent]\ninit=1\n\0"s,
+      "",
+      std::string("\xff\xfe[\0c]", 6),
+      "[consent]\ninit=" + std::string(kLong, '9') + "\n",
+  };
+}
+
 }  // namespace
 
 std::string nested(int depth) {
@@ -297,6 +314,7 @@ std::vector<std::string> seeds(const std::string& target) {
   if (target == "ogg_length") return ogg_seeds();
   if (target == "command_line") return command_line_seeds();
   if (target == "clock_text") return clock_seeds();
+  if (target == "consent_file") return consent_file_seeds();
   return {};
 }
 

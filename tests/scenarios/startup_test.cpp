@@ -146,7 +146,10 @@ TEST_P(AndroidStart, ControllersStartOnceWhenBothTheLogoAndTheFilesAreReady) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NotificationBeforeAndAfterTheLogoEnds, AndroidStart,
-                         ::testing::Values(AndroidCase{5, 90}, AndroidCase{150, 89}));
+                         ::testing::Values(AndroidCase{5, 90}, AndroidCase{150, 89}),
+                         [](const auto& info) {
+                           return "FilesReadyAtFrame" + std::to_string(info.param.notify_at);
+                         });
 
 // When remote configuration answers decides how long the armed exit waits on a phone.
 TEST(Startup, ThePhoneLeavesSoonAfterRemoteConfigurationAnswers) {
