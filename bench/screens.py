@@ -104,6 +104,9 @@ def read_png(path):
 
 def compare(dir_a, dir_b):
     names = sorted(n for n in os.listdir(dir_a) if n.endswith(".png"))
+    if not names:
+        print(f"no screenshots in {dir_a}")
+        return 1
     missing = [n for n in names if not os.path.exists(os.path.join(dir_b, n))]
     if missing:
         print(f"missing in {dir_b}: {', '.join(missing)}")
