@@ -357,7 +357,7 @@ void Rasterizer::draw_with_scaled_copies(TextureId id, const Entry& entry, const
     const bool plain = entry.opaque && mode == SDL_BLENDMODE_BLEND && c.color == kOpaqueWhite;
     SDL_Texture* copy = nullptr;
     if (c.stretched()) {
-      copy = scaled_copy(id, tex, entry.w, entry.h, c);
+      copy = scaled_copy(id, tex, entry.w, entry.h, c, plain);
       if (!copy) continue;
     } else if (!plain || c.src_w <= 0 || c.src_h <= 0 || c.target_w() <= 0 ||
                c.target_h() <= 0 || !inside(c, entry.w, entry.h)) {
@@ -385,9 +385,9 @@ bool Rasterizer::inside(const RectCopy& c, int tw, int th) {
 }
 
 SDL_Texture* Rasterizer::scaled_copy(TextureId id, SDL_Texture* tex, int tw, int th,
-                                     const RectCopy& c) {
+                                     const RectCopy& c, bool plain) {
   if (!inside(c, tw, th)) return nullptr;
-  const ScaleKey key{id, c.src_x, c.src_y, c.src_w, c.src_h, c.target_w(), c.target_h()};
+  const ScaleKey key{id, c.src_x, c.src_y, c.src_w, c.src_h, c.target_w(), c.target_h(), plain};
   auto [it, fresh] = scaled_.try_emplace(key);
   ScaledCopy& s = it->second;
   const uint64_t last = s.last_frame;
@@ -397,19 +397,19 @@ SDL_Texture* Rasterizer::scaled_copy(TextureId id, SDL_Texture* tex, int tw, int
   if (fresh || last + 1 < frame_) return nullptr;
   const size_t bytes = static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4;
   if (scaled_bytes_ + bytes > kScaledBudget) return nullptr;
-  s.texture = make_scaled_copy(tex, c);
+  s.texture = make_scaled_copy(tex, c, plain);
   if (s.texture) scaled_bytes_ += bytes;
   return s.texture;
 }
 
-SDL_Texture* Rasterizer::make_scaled_copy(SDL_Texture* tex, const RectCopy& c) {
+SDL_Texture* Rasterizer::make_scaled_copy(SDL_Texture* tex, const RectCopy& c, bool plain) {
   Uint32 format = 0;
   if (SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
   // The copy has the picture's own pixel format, so SDL stretches straight into it, with the
   // function it uses for its temporary pictures.
-  SDL_Texture* copy =
+  SDL_Texture* scaled =
       SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, c.target_w(), c.target_h());
-  if (!copy) return nullptr;
+  if (!scaled) return nullptr;
   // The copy is made untinted, whatever modulation the texture has at the moment.
   SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
   Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -419,13 +419,19 @@ SDL_Texture* Rasterizer::make_scaled_copy(SDL_Texture* tex, const RectCopy& c) {
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  bind(copy);
+  bind(scaled);
   const SDL_Rect src{c.src_x, c.src_y, c.src_w, c.src_h};
   SDL_RenderCopy(renderer_, tex, &src, nullptr);
   SDL_SetTextureBlendMode(tex, mode);
   SDL_SetTextureColorMod(tex, r, g, b);
   SDL_SetTextureAlphaMod(tex, a);
-  return copy;
+  if (!plain || format == SDL_PIXELFORMAT_ARGB8888) return scaled;
+  // Reordering the channels once is exact; every draw is then a copy of memory.
+  SDL_Texture* same = make_target(c.target_w(), c.target_h());
+  if (!same) return scaled;
+  copy(scaled, same, nullptr);
+  SDL_DestroyTexture(scaled);
+  return same;
 }
 
 void Rasterizer::forget_scaled_copies(TextureId id) {

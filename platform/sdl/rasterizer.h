@@ -31,7 +31,8 @@
 // they have not been drawn for a second, and all of them together stay within a budget. The
 // rectangles SDL copies are found as SDL finds them (rect_copies.h). A fully opaque picture
 // drawn untinted (a background) is copied without blending, which gives the same pixels
-// without working out a blend for each of them.
+// without working out a blend for each of them, and its stretched copy is kept in the targets'
+// own pixel format, so that drawing it is a plain copy of memory.
 //
 // Two quirks of SDL's software renderer are worked around: it draws an untextured rectangle
 // with blending on whatever the blend mode says (so draws with blending off go through a white
@@ -117,6 +118,7 @@ class Rasterizer {
   struct ScaleKey {
     TextureId texture = kNoTexture;
     int src_x = 0, src_y = 0, src_w = 0, src_h = 0, w = 0, h = 0;
+    bool plain = false;  // drawn opaque and untinted: kept in the targets' own format
     friend bool operator==(const ScaleKey&, const ScaleKey&) = default;
   };
   struct ScaleKeyHash {
@@ -146,8 +148,9 @@ class Rasterizer {
   void draw_with_scaled_copies(TextureId id, const Entry& entry, const Vertex* v, size_t count,
                                SDL_BlendMode mode, SDL_Texture* target);
   // The copy of `tex` at the copy's size, made now if it is due; null: let SDL stretch it.
-  SDL_Texture* scaled_copy(TextureId id, SDL_Texture* tex, int tw, int th, const RectCopy& c);
-  SDL_Texture* make_scaled_copy(SDL_Texture* tex, const RectCopy& c);
+  SDL_Texture* scaled_copy(TextureId id, SDL_Texture* tex, int tw, int th, const RectCopy& c,
+                           bool plain);
+  SDL_Texture* make_scaled_copy(SDL_Texture* tex, const RectCopy& c, bool plain);
   static bool inside(const RectCopy& c, int tw, int th);
   void forget_scaled_copies(TextureId id);
   void age_scaled_copies();
