@@ -395,7 +395,7 @@ SDL_Texture* Rasterizer::scaled_copy(TextureId id, SDL_Texture* tex, int tw, int
   if (s.texture) return s.texture;
   // A size drawn once may be a step of an animation: SDL stretches it until it comes again.
   if (fresh || last + 1 < frame_) return nullptr;
-  const size_t bytes = static_cast<size_t>(key.w) * static_cast<size_t>(key.h) * 4;
+  const size_t bytes = copy_bytes(key);
   if (scaled_bytes_ + bytes > kScaledBudget) return nullptr;
   s.texture = make_scaled_copy(tex, c, plain);
   if (s.texture) scaled_bytes_ += bytes;
@@ -434,33 +434,34 @@ SDL_Texture* Rasterizer::make_scaled_copy(SDL_Texture* tex, const RectCopy& c, b
   return same;
 }
 
-void Rasterizer::forget_scaled_copies(TextureId id) {
+size_t Rasterizer::copy_bytes(const ScaleKey& k) {
+  return static_cast<size_t>(k.w) * static_cast<size_t>(k.h) * 4;
+}
+
+template <class Pred>
+void Rasterizer::drop_scaled_copies_if(Pred drop) {
   for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (it->first.texture != id) {
+    if (!drop(it->first, it->second)) {
       ++it;
       continue;
     }
     if (it->second.texture) {
       SDL_DestroyTexture(it->second.texture);
-      scaled_bytes_ -= static_cast<size_t>(it->first.w) * static_cast<size_t>(it->first.h) * 4;
+      scaled_bytes_ -= copy_bytes(it->first);
     }
     it = scaled_.erase(it);
   }
 }
 
+void Rasterizer::forget_scaled_copies(TextureId id) {
+  drop_scaled_copies_if([id](const ScaleKey& k, const ScaledCopy&) { return k.texture == id; });
+}
+
 void Rasterizer::age_scaled_copies() {
-  for (auto it = scaled_.begin(); it != scaled_.end();) {
-    const uint64_t keep = it->second.texture ? kScaledKeepFrames : 1;
-    if (it->second.last_frame + keep >= frame_) {
-      ++it;
-      continue;
-    }
-    if (it->second.texture) {
-      SDL_DestroyTexture(it->second.texture);
-      scaled_bytes_ -= static_cast<size_t>(it->first.w) * static_cast<size_t>(it->first.h) * 4;
-    }
-    it = scaled_.erase(it);
-  }
+  drop_scaled_copies_if([this](const ScaleKey&, const ScaledCopy& c) {
+    const uint64_t keep = c.texture ? kScaledKeepFrames : 1;
+    return c.last_frame + keep < frame_;
+  });
 }
 
 namespace {

@@ -152,6 +152,9 @@ class Rasterizer {
                            bool plain);
   SDL_Texture* make_scaled_copy(SDL_Texture* tex, const RectCopy& c, bool plain);
   static bool inside(const RectCopy& c, int tw, int th);
+  static size_t copy_bytes(const ScaleKey& k);
+  template <class Pred>
+  void drop_scaled_copies_if(Pred drop);
   void forget_scaled_copies(TextureId id);
   void age_scaled_copies();
   // The triangles as the software renderer can draw them: large turned ones cut into small
