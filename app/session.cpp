@@ -4,8 +4,12 @@
 
 #include "services/outside/desktop_ads.h"
 #include "services/outside/desktop_analytics.h"
+#include "services/outside/desktop_packs.h"
 #include "services/outside/desktop_remote_config.h"
+#include "services/outside/folder_pack_source.h"
+#include "services/outside/http_pack_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +20,7 @@
 
 #include "app/window_memory.h"
 #include "core/rooms.h"
+#include "core/routines.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/desktop_language.h"
 #include "platform/sdl/sdl_platform.h"
@@ -258,6 +263,7 @@ void Session::connect_services() {
   game->remote_config = std::make_unique<DesktopRemoteConfig>(
       &storage_, settings.get_string("remote_config_source"), data_dir_,
       [game](nlohmann::json n) { game->post(std::move(n)); });
+  connect_packs();
   // The ad-free edition has no ad service at all: nothing is ever asked for.
   if (!settings.get_bool("ads_free_edition")) {
     game->ads = std::make_unique<DesktopAds>(*game, DesktopAdsSettings::from(settings));
@@ -265,6 +271,36 @@ void Session::connect_services() {
       game->trace_event("ad", {{"call", call}, {"args", std::move(args)}});
     });
   }
+}
+
+void Session::connect_packs() {
+  Game* game = game_.get();
+  const ProductSettings& settings = game->settings();
+  const std::string where = settings.get_string("packs_source");
+  std::unique_ptr<PackSource> source;
+  if (HttpPackSource::speaks(where)) {
+    HttpPackSourceSettings http;
+    http.stall_seconds =
+        static_cast<long>(std::max(1.0, settings.get_number("packs_stall_seconds", 15)));
+    source = std::make_unique<HttpPackSource>(where, storage_.root() / "pack_cache", http);
+  } else if (where.find("://") != std::string::npos) {
+    std::fprintf(stderr, "packs: the pack source \"%s\" is neither a folder nor an http(s) address; no packs can be fetched\n",
+                 where.c_str());
+  } else if (!where.empty()) {
+    const fs::path folder = fs::path(where).is_absolute() ? fs::path(where) : data_dir_ / where;
+    source = std::make_unique<FolderPackSource>(folder);
+  }
+  DesktopPacksSettings pack_settings;
+  pack_settings.bytes_per_frame =
+      static_cast<size_t>(std::max(1.0, settings.get_number("packs_bytes_per_frame", 16384)));
+  auto packs = std::make_unique<DesktopPacks>(
+      std::move(source), storage_.root() / "packs", data_dir_ / "voice", pack_settings,
+      [game] { return game->device().network(); },
+      [game](nlohmann::json n) { game->post(std::move(n)); },
+      [game](const std::string& line) { dlog(*game, line); });
+  DesktopPacks* raw = packs.get();
+  game->packs = std::move(packs);
+  game->add_frame_task([raw] { raw->frame(); });
 }
 
 World& Session::world() {

@@ -87,6 +87,8 @@ class Session : public ControlTarget {
   bool make_game(ProductSettings settings, std::string& error);
   // The game's outside services: analytics and remote configuration, from the settings.
   void connect_services();
+  // The language packs: the product setting "packs_source" as the source.
+  void connect_packs();
   void write_due_screenshots();
 
   Options options_;

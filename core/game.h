@@ -16,6 +16,7 @@
 #include "runtime/world.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
+#include "services/asset_pack_service.h"
 #include "services/remote_config_service.h"
 
 namespace hp {
@@ -56,6 +57,8 @@ struct Globals {
   nlohmann::json updMap = nlohmann::json::object();
   double music = 1, sound = 1;
   std::string current_mod = "XX";
+  // A pack download under way was started without a tap (first run, or the retry).
+  bool auto_lang = false;
   double run_count = 0;
 
   // palette tables (filled by start-up)
@@ -82,6 +85,7 @@ class Game : public World {
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<RemoteConfigService> remote_config;
   std::unique_ptr<AdService> ads;
+  std::unique_ptr<AssetPackService> packs;
   // The characters' recolouring shader (its uniforms hold only during one draw).
   ColorizeShader shd_spColorize_;
   // The image cache: cache name -> image (see loadSprite).

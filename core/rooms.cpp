@@ -8,6 +8,8 @@
 #include "games/gallery_control.h"
 #include "games/game_screens.h"
 #include "games/helper.h"
+#include "language/btn_loc_back.h"
+#include "language/lang_control.h"
 #include "parental/age_gate.h"
 #include "parental/btnBackParental.h"
 #include "parental/btnMusic.h"
@@ -54,7 +56,10 @@ void register_rooms(Game& game) {
   add(rm_start, Room{"rm_start", c_white, {place<start>(512, 287.5)}, [](World& w) {
                        setup_view_start(static_cast<Game&>(w));
                      }});
-  add(rm_langSel, Room{"rm_langSel", kPaper, {}, fit});
+  add(rm_langSel, Room{"rm_langSel",
+                       kPaper,
+                       {place<lang_control>(0, 0), place<btn_loc_back>(kBackX, kBackY)},
+                       [](World& w) { rm_langSel_create(static_cast<Game&>(w)); }});
   add(rm_menu,
       Room{"rm_menu", kSky, {}, [](World& w) { main_menu_create(static_cast<Game&>(w)); }});
   add(rm_parental,

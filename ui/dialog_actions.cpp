@@ -4,6 +4,7 @@
 #include "core/product_address.h"
 #include "core/saved_state.h"
 #include "core/screen_flow.h"
+#include "language/lang_control.h"
 #include "ui/dlg.h"
 
 namespace hp {
@@ -16,18 +17,24 @@ void record_rated(Game& game) {
 }
 
 void retry_download(Game& game) {
-  // The language controller, when one exists, starts the download; without network the
-  // dialogs say so, at most once every three seconds each.
-  if (game.device().network()) return;
+  if (!game.device().network()) {
+    toast_dialogs(game, "Check your network connection");
+    return;
+  }
+  lang_control* control = game.first<lang_control>();
+  if (control && control->retry_download()) close_dialogs(game);
+}
+
+}  // namespace
+
+void toast_dialogs(Game& game, const std::string& text) {
   for (dlg* d : game.all<dlg>()) {
     if (!d->toast) continue;
-    game.device().toast("Check your network connection");
+    game.device().toast(text);
     d->alarm[2] = 90;
     d->toast = false;
   }
 }
-
-}  // namespace
 
 void close_dialogs(Game& game) {
   for (dlg* d : game.all<dlg>())

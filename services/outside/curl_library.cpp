@@ -75,6 +75,11 @@ const CurlApi* curl_api(std::string& error) {
   return &loaded.api;
 }
 
+const CurlApi& curl() {
+  std::string unused;
+  return *curl_api(unused);
+}
+
 bool curl_loaded() {
   return g_loaded;
 }

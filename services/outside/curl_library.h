@@ -32,6 +32,10 @@ struct CurlApi {
 // with the reason in `error`.
 const CurlApi* curl_api(std::string& error);
 
+// The loaded functions; only for code that has had them from curl_api() already (a transfer
+// under way, its handles' deleters).
+const CurlApi& curl();
+
 // Whether libcurl has been loaded in this run.
 bool curl_loaded();
 

@@ -32,10 +32,7 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // Only made once libcurl is loaded, so the deleter finds it.
 struct EasyDeleter {
-  void operator()(CURL* easy) const {
-    std::string unused;
-    curl_api(unused)->easy_cleanup(easy);
-  }
+  void operator()(CURL* easy) const { curl().easy_cleanup(easy); }
 };
 
 void configure(const CurlApi& api, CURL* curl, const std::string& url, Transfer& transfer) {

@@ -11,10 +11,6 @@ namespace {
 constexpr int kPollMs = 50;
 
 // Only made once libcurl is loaded, so the deleters find it.
-const CurlApi& curl() {
-  std::string unused;
-  return *curl_api(unused);
-}
 struct EasyDeleter {
   void operator()(CURL* c) const { curl().easy_cleanup(c); }
 };

@@ -252,6 +252,20 @@ Seeds command_line_seeds() {
   };
 }
 
+Seeds pack_manifest_seeds() {
+  const std::string hash(64, 'a');
+  return {
+      R"({"format":1,"packs":[{"name":"de","version":1,"files":[{"path":"gc_red.ogg","size":3,)"
+      R"("sha256":")" + hash + R"("}]},{"name":"ru","version":2,"files":[]}]})",
+      R"({"format":1,"packs":[{"name":"de","version":1,"files":[{"path":"a/../../b","size":1,)"
+      R"("sha256":")" + hash + R"("}]}]})",
+      R"({"format":1,"packs":[{"name":"..","version":1,"files":[]}]})",
+      R"({"format":1,"packs":[]})",
+      R"({"format":2})",
+      "[]",
+  };
+}
+
 Seeds clock_seeds() {
   return {
       "2026-06-01T09:00",
@@ -314,6 +328,7 @@ std::vector<std::string> seeds(const std::string& target) {
   if (target == "ogg_length") return ogg_seeds();
   if (target == "command_line") return command_line_seeds();
   if (target == "clock_text") return clock_seeds();
+  if (target == "pack_manifest") return pack_manifest_seeds();
   if (target == "consent_file") return consent_file_seeds();
   return {};
 }

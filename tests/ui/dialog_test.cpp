@@ -145,7 +145,9 @@ TEST(Dialog, RetryWithoutNetworkToastsAtMostEveryThreeSeconds) {
 TEST(Dialog, StartingEnglishGoesToTheMenuWithEnglishSaved) {
   Scenario s;
   s.write_file("setting.json", R"({"lang":"XX"})");
-  ASSERT_TRUE(s.launch());
+  Options o = s.options();
+  o.device_language = "ja";  // no pack of its own: the first run stays on the language screen
+  ASSERT_TRUE(s.launch(o));
   ASSERT_TRUE(s.step_until_room("rm_langSel", 60));
   open_dialog(s.game(), "start_lang");
   s.step(2);
