@@ -12,25 +12,11 @@ void g1_wall::on_create() {
 }
 
 std::vector<RoomPlacement> g1_walls() {
-  struct Placed {
-    double x, y, length_x, length_y;
-  };
   constexpr double kThick = 40;
-  constexpr Placed kWalls[] = {{512, 0, 1024, kThick},
+  return place_walls<g1_wall>({{512, 0, 1024, kThick},
                                {512, 575, 1024, kThick},
                                {0, 287.5, kThick, 575},
-                               {1024, 287.5, kThick, 575}};
-  std::vector<RoomPlacement> out;
-  for (const Placed& p : kWalls) {
-    out.push_back(RoomPlacement{[p](World& w, double x, double y) -> Entity* {
-                                  auto* wall = w.create<g1_wall>(x, y);
-                                  wall->image_xscale = p.length_x;
-                                  wall->image_yscale = p.length_y;
-                                  return wall;
-                                },
-                                p.x, p.y});
-  }
-  return out;
+                               {1024, 287.5, kThick, 575}});
 }
 
 }  // namespace hp

@@ -9,7 +9,11 @@
 // puts it on that edge; Band (the find-the-colour game) leaves the walls' sizes alone and puts
 // the top and bottom ones at a fraction of the visible height in from the edge, so the pieces
 // keep to the band between them.
+#include <vector>
+
 #include "runtime/entity.h"
+#include "runtime/room.h"
+#include "runtime/world.h"
 
 namespace hp {
 
@@ -35,5 +39,26 @@ class edge_wall : public Entity {
 
   int pos = -1;
 };
+
+// A wall as a screen's layout places it, on a picture one unit square: where it stands and its
+// size along x and y, so that it knows which side it guards before it fits itself.
+struct WallPlacement {
+  double x, y, size_x, size_y;
+};
+
+// The layout's placements of walls of type Wall.
+template <class Wall>
+std::vector<RoomPlacement> place_walls(const std::vector<WallPlacement>& walls) {
+  std::vector<RoomPlacement> out;
+  for (const WallPlacement& p : walls)
+    out.push_back(RoomPlacement{[p](World& w, double x, double y) -> Entity* {
+                                  auto* wall = w.create<Wall>(x, y);
+                                  wall->image_xscale = p.size_x;
+                                  wall->image_yscale = p.size_y;
+                                  return wall;
+                                },
+                                p.x, p.y});
+  return out;
+}
 
 }  // namespace hp
