@@ -6,6 +6,8 @@
 #include <random>
 #include <sstream>
 
+#include "ads/mediation.h"
+
 namespace hp::test {
 
 Scenario::Scenario() {
@@ -49,6 +51,16 @@ bool Scenario::launch(Options opts) {
 
 void Scenario::end() {
   session_.reset();
+}
+
+void Scenario::set_interstitial_ready(bool ready) {
+  mediation* m = game().first<mediation>();
+  if (!m) {
+    ADD_FAILURE() << "no ad placement on " << room();
+    return;
+  }
+  m->time_inter = ready;
+  m->int_load = ready;
 }
 
 void Scenario::step(int frames) {

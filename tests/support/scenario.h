@@ -37,6 +37,9 @@ class Scenario {
   void tap(double x, double y, int id = 0, int hold = 1);
   // Ends the current run (closing its trace).
   void end();
+  // Tells the ad placement that an interstitial is (or is not) ready: its spacing passed and one
+  // loaded. Fails the current test when there is no ad placement.
+  void set_interstitial_ready(bool ready);
 
   Session& session() { return *session_; }
   Game& game() { return session_->game(); }

@@ -422,7 +422,7 @@ TEST_P(SetCadence, TheInterstitialIsOfferedAfterEveryThirdSetOnlyWhenReady) {
   game().g.ad = c.ads_on;
   std::vector<int> offered;
   for (int n = 1; n <= c.sets; ++n) {
-    interstitial_ready(c.ready);
+    s.set_interstitial_ready(c.ready);
     finish_set();
     if (win_end* w = game().first<win_end>()) {
       EXPECT_TRUE(w->inter_only);
@@ -473,7 +473,7 @@ TEST_F(DrinkGame, InLearningTheThirdSetMarksTheGameCompleteOnceAndGoesToTheMenu)
   ASSERT_TRUE(start({{"sound", 0}}));
   for (int i = 0; i < 60 && shapes().empty(); ++i) s.step();
   game().g.learn = true;
-  interstitial_ready(true);
+  s.set_interstitial_ready(true);
   for (int n = 1; n <= 2; ++n) finish_set();
   EXPECT_FALSE(game().exists<win_end>());
   EXPECT_EQ(game().g.game_complete, 0);

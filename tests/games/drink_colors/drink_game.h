@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/mediation.h"
 #include "games/drink_colors/g4_control.h"
 #include "games/drink_colors/g4_juice.h"
 #include "games/drink_colors/g4_shape.h"
@@ -85,13 +84,6 @@ class DrinkGame : public ::testing::Test {
     for (g4_shape* sh : shapes()) sh->destroy();
     control().user_event(2);
   }
-  void interstitial_ready(bool ready) {
-    mediation* m = game().first<mediation>();
-    ASSERT_NE(m, nullptr);
-    m->time_inter = ready;
-    m->int_load = ready;
-  }
-
   Scenario s;
 };
 
