@@ -56,10 +56,10 @@ class g4_control : public Entity {
   int wrCount = 0;
 
  private:
-  void new_set();           // user event 0
+  void new_set();             // user event 0
   bool place_placeholders();  // user event 1; false when the game gave up
-  void next_target();       // user event 2
-  void restart_hint();      // user event 3
+  void next_target();         // user event 2
+  void restart_hint();        // user event 3
   void choose_target(const std::vector<g4_shape*>& left);
   void finish_set();
   void complete_the_game();

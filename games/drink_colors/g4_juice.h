@@ -20,7 +20,7 @@ class g4_juice : public mtObj, public FingerDrag {
  public:
   HP_ENTITY(g4_juice)
 
-  static constexpr double kReach = 100;     // a drop this near the shape gives it the glass
+  static constexpr double kReach = 100;  // a drop this near the shape gives it the glass
   static constexpr double kShadowBelow = 48;
   static constexpr double kTopBandDp = 50;  // kept clear of the top of the visible area
 

@@ -22,7 +22,7 @@ constexpr double kRunOffRate = 1.6;
 constexpr double kHappyFadeMs = 200;
 constexpr double kWalkGain = 0.3;
 constexpr int kCheers = 2;
-constexpr int kFlickerEvery = 3;     // a new colour on every third frame of the head shake
+constexpr int kFlickerEvery = 3;      // a new colour on every third frame of the head shake
 constexpr double kPraiseAfter = 0.2;  // of the run-off path
 constexpr int kNextAfterLeaving = 5;
 constexpr int kNextAfterRefusing = 9;
@@ -43,9 +43,9 @@ void g4_shape::on_create() {
 
 double g4_shape::scale_for(double s) const {
   const auto& names = game<Game>().g.shape_name;
-  const std::string name =
-      shape >= 0 && static_cast<size_t>(shape) < names.size() ? names[static_cast<size_t>(shape)]
-                                                               : std::string();
+  const std::string name = shape >= 0 && static_cast<size_t>(shape) < names.size()
+                               ? names[static_cast<size_t>(shape)]
+                               : std::string();
   return character_scale(name, s);
 }
 

@@ -56,11 +56,11 @@ class g4_shape : public mtObj {
   SoundId walk = kNoSound, happy = kNoSound;
 
  private:
-  void set_up();          // user event 0
-  void take_colour();     // user event 1
-  void refuse();          // user event 2
-  void drink_up();        // user event 3
-  void walk_home();       // user event 4
+  void set_up();       // user event 0
+  void take_colour();  // user event 1
+  void refuse();       // user event 2
+  void drink_up();     // user event 3
+  void walk_home();    // user event 4
   void run_off();
   void say_colour();
   void flow_colour_in();

@@ -58,7 +58,8 @@ class SequenceBot {
     const json st = p_.state();
     const std::string room = st["room"];
     for (const char* type : {"g1_truck", "g2_shape", "g3_box", "g4_shape", "g0_btnNext"})
-      for (const json& e : ControlPlayer::of_type(st, type)) seen[type].insert(e["id"].get<int64_t>());
+      for (const json& e : ControlPlayer::of_type(st, type))
+        seen[type].insert(e["id"].get<int64_t>());
     bool moved = false;
     if (room == "rm_g0_training") moved = press_next(st);
     if (room == "rm_g1_fillTruck") moved = load_truck(st);
@@ -169,9 +170,8 @@ std::vector<std::string> screens_started(const Scenario& s) {
 
 int64_t count_end_events(const Scenario& s) {
   const auto events = s.trace_of("analytics");
-  return std::count_if(events.begin(), events.end(), [](const json& e) {
-    return e["name"] == "End" && e["payload"].is_null();
-  });
+  return std::count_if(events.begin(), events.end(),
+                       [](const json& e) { return e["name"] == "End" && e["payload"].is_null(); });
 }
 
 // Plays until the menu is back after at least one game screen, or `limit` frames.
@@ -223,9 +223,8 @@ TEST(LearningSequence, TheTrainingButtonLeadsThroughAllFiveGamesBackToTheMenuMar
   ASSERT_TRUE(play_back_to_menu(bot, s, 60000, ready, shown))
       << "stuck on " << s.room() << " after " << bot.frames() << " frames";
   const auto wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start);
-  std::cout << "[ learning sequence ] " << bot.frames() << " frames ("
-            << bot.frames() / 30.0 / 60.0 << " minutes of play) in " << wall.count()
-            << " s headless\n";
+  std::cout << "[ learning sequence ] " << bot.frames() << " frames (" << bot.frames() / 30.0 / 60.0
+            << " minutes of play) in " << wall.count() << " s headless\n";
 
   EXPECT_EQ(screens_started(s),
             (std::vector<std::string>{"rm_start", "rm_menu", "rm_g0_training", "rm_g1_fillTruck",

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <set>
 
+#include "ads/adsZone.h"
 #include "core/routines.h"
 #include "core/screen_flow.h"
-#include "ads/adsZone.h"
 #include "games/drink_colors/g4_penekZone.h"
 #include "games/drink_colors/g4_shapePlacer.h"
 #include "games/hand_helper.h"
@@ -102,7 +102,6 @@ TEST_F(DrinkGame, TheShapeWalksToTheMiddleGrowingAndFacingTheWayItGoesThenAsksFo
   EXPECT_TRUE(t->mouth.speaking()) << "its mouth moves as it asks";
 }
 
-
 // ---- the layout ----
 
 TEST_F(DrinkGame, ShapesStandClearOfEachOtherTheStageTheGlassesTheAdZoneAndTheButtons) {
@@ -117,8 +116,8 @@ TEST_F(DrinkGame, ShapesStandClearOfEachOtherTheStageTheGlassesTheAdZoneAndTheBu
     // Each shape's footprint, as its placeholder had it: the figure at 0.338.
     std::vector<Rect> placed;
     for (const g4_shape* sh : shapes())
-      placed.push_back({sh->x - 230 * 0.338, sh->y - 220 * 0.338, sh->x + 230 * 0.338,
-                        sh->y + 220 * 0.338});
+      placed.push_back(
+          {sh->x - 230 * 0.338, sh->y - 220 * 0.338, sh->x + 230 * 0.338, sh->y + 220 * 0.338});
     for (size_t i = 0; i < placed.size(); ++i) {
       for (const Rect& r : keep_clear) EXPECT_FALSE(placed[i].overlaps(r)) << "shape " << i;
       for (size_t k = i + 1; k < placed.size(); ++k)
@@ -204,14 +203,14 @@ TEST_P(GlassDrop, AGlassThatIsNotRightGoesBackHomeAt30AndOnlyAWrongColourIsRefus
   EXPECT_EQ(glasses_busy(), c.refused) << "after a refusal the glasses wait for the next shape";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Glass, GlassDrop,
-    ::testing::Values(DropCase{"FarAway", DropCase::FarAway, false},
-                      DropCase{"TappedAtHome", DropCase::AtHome, false},
-                      DropCase{"WrongColourOnTheShape", DropCase::OnTheShapeWrong, true},
-                      DropCase{"RightColourOnAShapeStillWalking", DropCase::OnTheWalkingShape,
-                               false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Glass, GlassDrop,
+                         ::testing::Values(DropCase{"FarAway", DropCase::FarAway, false},
+                                           DropCase{"TappedAtHome", DropCase::AtHome, false},
+                                           DropCase{"WrongColourOnTheShape",
+                                                    DropCase::OnTheShapeWrong, true},
+                                           DropCase{"RightColourOnAShapeStillWalking",
+                                                    DropCase::OnTheWalkingShape, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrinkGame, TheRightGlassFliesShrinkingToTheShapesHandAndTheColourFlowsInAsItDrinks) {
   ASSERT_TRUE(start({{"sound", 0}}));
