@@ -1,0 +1,181 @@
+// The game's own data damaged on the disk: a picture, its description or the sound catalogue
+// of the wrong kind or out of range. The game names the file, treats it like a missing one and
+// plays on; a button whose picture is broken wears the placeholder and still answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/swap_room.h"
+#include "runtime/audio.h"
+#include "runtime/image.h"
+#include "tests/runtime/scratch_dir.h"
+#include "tests/support/scenario.h"
+#include "ui/btnGame1.h"
+
+namespace hp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- the readers, case by case
+
+struct StripCase {
+  const char* name;
+  const char* text;
+  const char* problem;  // empty: accepted
+};
+
+class SpriteStripTest : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(SpriteStripTest, FramesAndOriginsMustFitThePicture) {
+  const StripCase& c = GetParam();
+  std::string problem;
+  const auto strip = read_sprite_strip(c.text, 200, 50, problem);
+  if (std::string(c.problem).empty()) {
+    EXPECT_TRUE(strip) << problem;
+    return;
+  }
+  EXPECT_FALSE(strip);
+  EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, SpriteStripTest,
+    ::testing::Values(StripCase{"FourFramesWithAnOrigin",
+                                R"({"frames": 4, "xorigin": 25, "yorigin": 25})", ""},
+                      StripCase{"NothingSaid", "{}", ""},
+                      StripCase{"FramesAsText", R"({"frames": "20"})", "\"frames\""},
+                      StripCase{"AThousandMillionFrames", R"({"frames": 1e9})", "\"frames\""},
+                      StripCase{"NoFrames", R"({"frames": 0})", "\"frames\""},
+                      StripCase{"HalfAFrame", R"({"frames": 2.5})", "\"frames\""},
+                      StripCase{"MoreFramesThanPixels", R"({"frames": 256})", "do not fit"},
+                      StripCase{"OriginAsText", R"({"xorigin": "mid"})", "\"xorigin\""},
+                      StripCase{"OriginFarAway", R"({"yorigin": 1e300})", "\"yorigin\""},
+                      StripCase{"NotAnObject", "[4]", "not a JSON object"}),
+    [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
+
+struct SoundCase {
+  const char* name;
+  const char* entry;
+  const char* problem;  // empty: accepted
+};
+
+class SoundEntryTest : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(SoundEntryTest, EveryMemberHasItsKindAndRange) {
+  const SoundCase& c = GetParam();
+  std::string problem;
+  const auto asset = read_sound_entry("fx_pop", nlohmann::json::parse(c.entry), problem);
+  if (std::string(c.problem).empty()) {
+    ASSERT_TRUE(asset) << problem;
+    EXPECT_EQ(asset->name, "fx_pop");
+    return;
+  }
+  EXPECT_FALSE(asset);
+  EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SoundEntryTest,
+    ::testing::Values(
+        SoundCase{"AVoiceLine", R"({"file": "sound/a.ogg", "length": 2.5, "kind": "voice"})", ""},
+        SoundCase{"OnlyAFile", R"({"file": "sound/a.ogg"})", ""},
+        SoundCase{"LengthAsText", R"({"file": "sound/a.ogg", "length": "x"})", "\"length\""},
+        SoundCase{"NegativeLength", R"({"file": "sound/a.ogg", "length": -1})", "\"length\""},
+        SoundCase{"EndlessLength", R"({"file": "sound/a.ogg", "length": 1e12})", "\"length\""},
+        SoundCase{"UnknownKind", R"({"file": "sound/a.ogg", "kind": "loud"})", "\"kind\""},
+        SoundCase{"KindAsNumber", R"({"file": "sound/a.ogg", "kind": 2})", "\"kind\""},
+        SoundCase{"NoFile", R"({"length": 1})", "\"file\""},
+        SoundCase{"FileAsNumber", R"({"file": 7})", "\"file\""},
+        SoundCase{"FileOutsideTheData", R"({"file": "../../etc/passwd"})", "outside"},
+        SoundCase{"AbsoluteFile", R"({"file": "/etc/passwd"})", "outside"},
+        SoundCase{"NotAnObject", R"("sound/a.ogg")", "not an object"}),
+    [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the game on damaged data
+
+// A copy of the game's data, for one test to damage.
+class DamagedData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = scratch_.path() / "data";
+    fs::copy(HUEPALS_DATA_DIR, data_, fs::copy_options::recursive);
+  }
+  void put(const std::string& rel, const std::string& text) {
+    std::ofstream(data_ / rel, std::ios::binary | std::ios::trunc) << text;
+  }
+  // On the menu of a device that chose English, with the damaged data.
+  bool launch() {
+    s.write_file("setting.json", R"({"lang":"en","run":1})");
+    Options o = s.options();
+    o.data_dir = data_;
+    if (!s.launch(o) || !s.step_until_room("rm_menu", 200)) return false;
+    while (s.game().exists<swap_room>()) s.step();
+    return true;
+  }
+  bool said(const std::string& part) {
+    for (const std::string& line : testing_support::trace_debug_lines(s.trace_file()))
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  testing_support::ScratchDir scratch_;
+  fs::path data_;
+  Scenario s;
+};
+
+struct BrokenPicture {
+  const char* name;
+  const char* file;
+  const char* text;
+  const char* message;
+};
+
+class BrokenMenuButton : public DamagedData, public ::testing::WithParamInterface<BrokenPicture> {};
+
+TEST_P(BrokenMenuButton, WearsThePlaceholderAndStillOpensItsGame) {
+  const BrokenPicture& c = GetParam();
+  put(c.file, c.text);
+  ASSERT_TRUE(launch());
+  EXPECT_TRUE(said(c.message)) << "no debug line naming " << c.message;
+  Game& g = s.game();
+  const btnGame1* button = g.first<btnGame1>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->sprite_index, g.images().sprite(kPlaceholderSprite));
+  s.tap(button->x, button->y);
+  EXPECT_TRUE(s.step_until_room("rm_g1_fillTruck", 120)) << "still on " << s.room();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenMenuButton,
+    ::testing::Values(
+        BrokenPicture{"EmptyPicture", "sprites/spr_btn_game1.png", "",
+                      "sprite spr_btn_game1: sprites/spr_btn_game1.png is missing or is not a "
+                      "picture; spr_gear stands in"},
+        BrokenPicture{"FramesAsText", "sprites/spr_btn_game1.json", R"({"frames": "20"})",
+                      "sprite spr_btn_game1: sprites/spr_btn_game1.json: \"frames\""},
+        BrokenPicture{"AThousandMillionFrames", "sprites/spr_btn_game1.json",
+                      R"({"frames": 1e9})",
+                      "sprite spr_btn_game1: sprites/spr_btn_game1.json: \"frames\""}),
+    [](const ::testing::TestParamInfo<BrokenPicture>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(DamagedData, ASoundOfTheWrongKindIsLeftOutAndTheRestPlay) {
+  std::ifstream in(data_ / "sound/sounds.json");
+  nlohmann::json catalogue = nlohmann::json::parse(in);
+  in.close();
+  ASSERT_TRUE(catalogue.contains("menu_snd"));
+  catalogue["menu_snd"]["length"] = "x";
+  put("sound/sounds.json", catalogue.dump());
+  ASSERT_TRUE(launch());
+  EXPECT_TRUE(said("\"menu_snd\" \"length\" must be a number"));
+  EXPECT_FALSE(s.game().audio().has("menu_snd"));
+  EXPECT_TRUE(s.game().audio().has(catalogue.begin().key()));
+  s.step(300);
+  EXPECT_EQ(s.room(), "rm_menu");
+}
+
+}  // namespace
+}  // namespace hp::test
