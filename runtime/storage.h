@@ -13,9 +13,13 @@ class Storage {
   Storage() = default;
   explicit Storage(std::filesystem::path root) : root_(std::move(root)) {}
 
-  // Makes the area (and its parents) if needed and checks it can be written. On failure returns
-  // false with a message naming the directory and the reason.
+  // Makes the area (and its parents) if needed and checks it can be written, then removes the
+  // temporary files that runs killed in mid-write left behind. On failure returns false with a
+  // message naming the directory and the reason.
   bool open(std::string& error);
+  // Removes, anywhere in the area, the temporary files of atomic writes (".NAME.tmp-PID-N") whose
+  // writer is no longer running; returns how many. Files of any other name are left alone.
+  int remove_stale_temporaries();
 
   const std::filesystem::path& root() const { return root_; }
   // The absolute path of a file in the area; nullopt when `rel` is absolute or leaves the area.
