@@ -241,6 +241,16 @@ bool Storage::remove(const std::string& rel) {
   return true;
 }
 
+bool Storage::rename(const std::string& from, const std::string& to) {
+  const auto source = resolve(from);
+  const auto target = resolve(to);
+  if (!source || !target || make_dirs(target->parent_path()) != 0) return false;
+  if (::rename(source->c_str(), target->c_str()) != 0) return false;
+  sync_dir(target->parent_path());
+  if (source->parent_path() != target->parent_path()) sync_dir(source->parent_path());
+  return true;
+}
+
 bool Storage::make_dir(const std::string& rel) {
   const auto target = resolve(rel);
   return target && make_dirs(*target) == 0;

@@ -34,6 +34,9 @@ class Storage {
   // Appends one whole line (a line break is added) and flushes it.
   bool append_line(const std::string& rel, const std::string& line);
   bool remove(const std::string& rel);
+  // Renames a file of the area over another atomically (making the target's folder). False
+  // when `from` is missing or either path leaves the area.
+  bool rename(const std::string& from, const std::string& to);
   bool make_dir(const std::string& rel);
 
   // The platform's per-user data directory for the game.
