@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "tests/runtime/scratch_dir.h"
 
@@ -68,6 +69,8 @@ struct KindCase {
   const char* overrides;
   const char* problem;  // empty: accepted
 };
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SettingKindTest : public SettingsTest, public ::testing::WithParamInterface<KindCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "core/swap_room.h"
 #include "runtime/audio.h"
@@ -25,6 +26,8 @@ struct StripCase {
   const char* text;
   const char* problem;  // empty: accepted
 };
+void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SpriteStripTest : public ::testing::TestWithParam<StripCase> {};
 
@@ -60,6 +63,8 @@ struct SoundCase {
   const char* entry;
   const char* problem;  // empty: accepted
 };
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SoundEntryTest : public ::testing::TestWithParam<SoundCase> {};
 
@@ -131,6 +136,8 @@ struct BrokenPicture {
   const char* text;
   const char* message;
 };
+void PrintTo(const BrokenPicture& c, std::ostream* os) { *os << c.name; }
+
 
 class BrokenMenuButton : public DamagedData, public ::testing::WithParamInterface<BrokenPicture> {};
 
