@@ -12,6 +12,8 @@ packages=(
   libthai-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the clang build of the tests and the fuzzers (scripts/fuzz.sh)
+  clang-14 libclang-rt-14-dev
   # content: pictures, sounds, fonts
   librsvg2-bin sox libsox-fmt-all fonts-dejavu-core python3
   # content: the text renderer's fonts (the Chinese one cut down by pyftsubset)
