@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/game_screens.h"
 #include "runtime/color.h"
 #include "runtime/draw.h"
 #include "services/ad_service.h"
@@ -56,8 +57,9 @@ AppSettings app_settings(Game& g) {
 void mediation::on_create() {
   persistent = true;
   Game& g = game<Game>();
-  banner_rooms = {rm_g0_training, rm_g1_fillTruck, rm_g2_findColor, rm_g3_fillBoxes,
-                  rm_g4_drinkColors};
+  banner_rooms.clear();
+  for (const GameScreen& row : g.screens.rows())
+    if (row.banner) banner_rooms.push_back(row.room);
   time_inter = int_load = ini_banner = false;
   if (g.ads) {
     const AppSettings app = app_settings(g);
@@ -121,7 +123,7 @@ void mediation::hide_banner() {
 
 void mediation::show_banner() {
   Game& g = game<Game>();
-  if (!g.ads) return;
+  if (!g.ads || g.resolve(banner_held)) return;
   metrica_controller* m = metrica();
   const auto counted = [m] { return m && m->banner_vis; };
   if (ini_banner && !counted() && m) m->before_banner();
@@ -279,6 +281,7 @@ void mediation::describe(nlohmann::json& f) const {
   f["time_inter"] = time_inter;
   f["int_load"] = int_load;
   f["ini_banner"] = ini_banner;
+  f["banner_held"] = field_ref(banner_held);
   f["cb_obj"] = field_ref(cb_obj);
   f["cb_ev"] = cb_ev ? nlohmann::json(*cb_ev) : nlohmann::json(nullptr);
   f["b_width"] = b_width;

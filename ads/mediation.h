@@ -36,6 +36,7 @@ class mediation : public Entity {
   bool time_inter = false;      // 30 seconds since creation or since the last interstitial ended
   bool int_load = false;        // an interstitial is loaded and can be shown
   bool ini_banner = false;      // a banner has been loaded
+  EntityRef banner_held;        // the level-complete screen: no banner while it exists
   EntityRef cb_obj;             // whom to call back when an interstitial ends; none if empty
   std::optional<double> cb_ev;  // which of its user events; none when not registered
   double b_width = 0, b_height = 0;  // the banner's size in display pixels

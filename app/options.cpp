@@ -41,6 +41,7 @@ bool parse_window(std::string_view text, Options& o, std::string& error) {
   }
   o.window_w = w;
   o.window_h = h;
+  o.window_given = true;
   return true;
 }
 
@@ -84,6 +85,7 @@ bool parse_language(std::string_view text, Options& o, std::string& error) {
     return false;
   }
   o.device_language = std::string(text);
+  o.device_language_given = true;
   return true;
 }
 
@@ -156,6 +158,8 @@ const std::vector<Flag>& flags() {
          return true;
        }},
       {"--clock", nullptr, parse_clock_value},
+      {"--mute", [](Options& o) { o.mute = true; }, nullptr},
+      {"--nocursor", [](Options& o) { o.nocursor = true; }, nullptr},
       {"--version", [](Options& o) { o.version = true; }, nullptr},
       {"--help", [](Options& o) { o.help = true; }, nullptr},
   };
@@ -229,14 +233,16 @@ std::string usage_text() {
 Hue Pals, a game of colours and shapes for children aged 2 to 5.
 
   --headless               run without a window or sound, on a simulated clock
-  --window WxH             window size in pixels (default 1280x720)
-  --fullscreen             start in full screen
+  --window WxH             window size in pixels (default: as the last run left it,
+                           else 1280x720)
+  --fullscreen             start in full screen (F11 or Alt+Enter switch while playing)
   --platform NAME          behave as on desktop, android or ios (default desktop)
   --save-dir DIR           where saved data lives (default: the per-user data directory)
   --data-dir DIR           the game's data (default: beside the program, or its share dir)
-  --config FILE            a JSON object whose members replace product settings
+  --config FILE            a JSON object whose members replace product settings (after
+                           those of /etc/huepals/config.json, when there is one)
   --seed N                 fix the random generator instead of seeding it from the clock
-  --device-language CODE   the device language (default en)
+  --device-language CODE   the device language (default: the desktop's; en headless)
   --offline                start with the network off
   --frames N               run frames 0 to N-1, then exit
   --control                read commands on standard input, answer JSON lines on output
@@ -246,6 +252,8 @@ Hue Pals, a game of colours and shapes for children aged 2 to 5.
   --launch ROOM            go to ROOM once start-up is done
   --clock TIME             simulate the clock from TIME, YYYY-MM-DDTHH:MM local time
                            (headless default 2026-06-01T09:00)
+  --mute                   no sound this run (the saved sound switches stay as they are)
+  --nocursor               hide the mouse pointer over the window (touch screens)
   --version                print the version and exit
   --help                   print this help and exit
 

@@ -5,7 +5,7 @@
 //           [--save-dir DIR] [--data-dir DIR] [--config FILE] [--seed N]
 //           [--device-language CODE] [--offline] [--frames N] [--control]
 //           [--trace FILE] [--screenshot FRAME:PATH]... [--dev] [--launch ROOM]
-//           [--clock YYYY-MM-DDTHH:MM] [--version] [--help]
+//           [--clock YYYY-MM-DDTHH:MM] [--mute] [--nocursor] [--version] [--help]
 //
 // A value may also be joined to its flag with "=" (--seed=7). --help and --version end the
 // parsing where they stand, so `huepals --help` always helps whatever follows it. Whether
@@ -30,13 +30,17 @@ struct ScreenshotRequest {
 struct Options {
   bool headless = false;
   int window_w = 1280, window_h = 720;
+  bool window_given = false;  // --window was given: it wins over the size the last run left
   bool fullscreen = false;
   PlatformType platform = PlatformType::Desktop;
   std::optional<std::filesystem::path> save_dir;
   std::optional<std::filesystem::path> data_dir;
   std::optional<std::filesystem::path> config;
+  // The machine's own product settings (a school's), read before --config when present.
+  std::filesystem::path system_config = "/etc/huepals/config.json";
   std::optional<uint64_t> seed;
   std::string device_language = "en";
+  bool device_language_given = false;  // otherwise a window takes the desktop's language
   bool offline = false;
   std::optional<int64_t> frames;
   bool control = false;
@@ -45,6 +49,8 @@ struct Options {
   bool dev = false;
   std::optional<std::string> launch;
   std::optional<CivilTime> clock;
+  bool mute = false;      // no sound this run; the saved sound switches stay as they are
+  bool nocursor = false;  // no mouse pointer over the window (touch screens)
   bool version = false;
   bool help = false;
 };

@@ -4,7 +4,10 @@
 
 #include "services/outside/desktop_ads.h"
 #include "services/outside/desktop_analytics.h"
+#include "services/outside/desktop_packs.h"
 #include "services/outside/desktop_remote_config.h"
+#include "services/outside/folder_pack_source.h"
+#include "services/outside/http_pack_source.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +19,11 @@
 #include <system_error>
 #include <vector>
 
+#include "app/window_memory.h"
 #include "core/rooms.h"
+#include "core/routines.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/desktop_language.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace hp {
@@ -70,7 +76,8 @@ std::unique_ptr<Session> Session::create(const Options& options, std::string& er
   status = kStatusFailure;
   if (!s->find_data_dir(error)) return nullptr;
   if (!s->load_settings(settings, error, status)) return nullptr;
-  if (!s->open_storage(error) || !s->open_trace(error) || !s->make_platform(settings, error)) {
+  if (!s->open_storage(error) || !s->lock_save_folder(error) || !s->open_trace(error) ||
+      !s->make_platform(settings, error)) {
     status = kStatusFailure;
     return nullptr;
   }
@@ -109,8 +116,18 @@ bool Session::find_data_dir(std::string& error) {
 bool Session::load_settings(ProductSettings& settings, std::string& error, int& status) {
   status = kStatusFailure;
   if (!settings.load_defaults(data_dir_ / kSettingsFile, error)) return false;
-  if (!options_.config) return true;
   status = kStatusUsage;
+  std::error_code ec;
+  const fs::path& machine = options_.system_config;
+  if (!machine.empty() && fs::exists(machine, ec)) {
+    std::string text;
+    if (!read_text(machine, text, error)) return false;
+    if (!settings.apply_overrides(text, error)) {
+      error = "the machine's product settings \"" + machine.string() + "\": " + error;
+      return false;
+    }
+  }
+  if (!options_.config) return true;
   std::string text;
   if (!read_text(*options_.config, text, error)) {
     error = "--config: " + error;
@@ -128,6 +145,28 @@ bool Session::open_storage(std::string& error) {
   return storage_.open(error);
 }
 
+bool Session::lock_save_folder(std::string& error) {
+  switch (lock_.take(storage_.root(), error)) {
+    case InstanceLock::Outcome::Taken:
+      return true;
+    case InstanceLock::Outcome::Failed:
+      return false;
+    case InstanceLock::Outcome::Busy:
+      break;
+  }
+  InstanceLock::ask_to_show(storage_.root());
+  const std::optional<long> pid = InstanceLock::holder(storage_.root());
+  error = "Hue Pals is already running" +
+          (pid ? " (process " + std::to_string(*pid) + ")" : std::string()) +
+          " with its saved data in \"" + storage_.root().string() +
+          "\"; its window has been asked to come to the front";
+  return false;
+}
+
+bool Session::played_by_person() const {
+  return !options_.headless && !options_.control && !options_.frames;
+}
+
 bool Session::open_trace(std::string& error) {
   return !options_.trace || trace_.open(*options_.trace, error);
 }
@@ -141,8 +180,19 @@ bool Session::make_platform(const ProductSettings& settings, std::string& error)
   sdl.width = options_.window_w;
   sdl.height = options_.window_h;
   sdl.fullscreen = options_.fullscreen;
+  if (!options_.window_given) {
+    if (const std::optional<WindowPlace> last = load_window_place(storage_)) {
+      sdl.width = last->width;
+      sdl.height = last->height;
+      sdl.fullscreen = sdl.fullscreen || last->fullscreen;
+    }
+  }
   sdl.data_dir = data_dir_;
   sdl.title = settings.get_string("window_title", sdl.title);
+  sdl.pause_when_away = played_by_person();
+  sdl.pause_on_focus_loss = settings.get_bool("pause_on_focus_loss", true);
+  sdl.mute = options_.mute;
+  sdl.hide_cursor = options_.nocursor;
   std::unique_ptr<SdlPlatform> window = SdlPlatform::create(sdl, error);
   if (!window) return false;
   sdl_ = window.get();
@@ -157,6 +207,9 @@ WorldServices Session::services(ProductSettings settings) {
   s.storage = &storage_;
   s.device.platform = options_.platform;
   s.device.language = options_.device_language;
+  // A window on the desktop speaks the desktop's language; headless runs stay reproducible.
+  if (sdl_ && !options_.device_language_given && options_.platform == PlatformType::Desktop)
+    s.device.language = desktop_language();
   s.device.network = !options_.offline;
   s.device.simulated_clock = options_.headless || options_.clock.has_value();
   s.device.clock_start = options_.clock.value_or(CivilTime{2026, 6, 1, 9, 0, 0});
@@ -175,6 +228,12 @@ bool Session::make_game(ProductSettings settings, std::string& error) {
     if (room == kNoRoom) {
       error = "--launch: there is no room \"" + *options_.launch +
               "\" (rooms: " + room_names(*game_) + ")";
+      return false;
+    }
+    if (room == rm_start || room == rm_free_res) {
+      error = "--launch: " + *options_.launch +
+              (room == rm_start ? " is start-up itself" : " only lies between two screens") +
+              "; name the screen to go to";
       return false;
     }
     if (room == rm_gallery && !options_.dev) {
@@ -208,6 +267,7 @@ void Session::connect_services() {
   game->remote_config = std::make_unique<DesktopRemoteConfig>(
       &storage_, settings.get_string("remote_config_source"), data_dir_,
       [game](nlohmann::json n) { game->post(std::move(n)); });
+  connect_packs();
   // The ad-free edition has no ad service at all: nothing is ever asked for.
   if (!settings.get_bool("ads_free_edition")) {
     game->ads = std::make_unique<DesktopAds>(*game, DesktopAdsSettings::from(settings));
@@ -215,6 +275,36 @@ void Session::connect_services() {
       game->trace_event("ad", {{"call", call}, {"args", std::move(args)}});
     });
   }
+}
+
+void Session::connect_packs() {
+  Game* game = game_.get();
+  const ProductSettings& settings = game->settings();
+  const std::string where = settings.get_string("packs_source");
+  std::unique_ptr<PackSource> source;
+  if (HttpPackSource::speaks(where)) {
+    HttpPackSourceSettings http;
+    http.stall_seconds =
+        static_cast<long>(std::max(1.0, settings.get_number("packs_stall_seconds", 15)));
+    source = std::make_unique<HttpPackSource>(where, storage_.root() / "pack_cache", http);
+  } else if (where.find("://") != std::string::npos) {
+    std::fprintf(stderr, "packs: the pack source \"%s\" is neither a folder nor an http(s) address; no packs can be fetched\n",
+                 where.c_str());
+  } else if (!where.empty()) {
+    const fs::path folder = fs::path(where).is_absolute() ? fs::path(where) : data_dir_ / where;
+    source = std::make_unique<FolderPackSource>(folder);
+  }
+  DesktopPacksSettings pack_settings;
+  pack_settings.bytes_per_frame =
+      static_cast<size_t>(std::max(1.0, settings.get_number("packs_bytes_per_frame", 16384)));
+  auto packs = std::make_unique<DesktopPacks>(
+      std::move(source), storage_.root() / "packs", data_dir_ / "voice", pack_settings,
+      [game] { return game->device().network(); },
+      [game](nlohmann::json n) { game->post(std::move(n)); },
+      [game](const std::string& line) { dlog(*game, line); });
+  DesktopPacks* raw = packs.get();
+  game->packs = std::move(packs);
+  game->add_frame_task([raw] { raw->frame(); });
 }
 
 World& Session::world() {
@@ -231,6 +321,8 @@ void Session::step() {
     window_closed_ = true;
     return;
   }
+  show_window_when_asked();
+  if (sdl_ && sdl_->paused()) return;
   game_->run_frame();
   write_due_screenshots();
 }
@@ -246,14 +338,26 @@ void Session::write_due_screenshots() {
   }
 }
 
+void Session::show_window_when_asked() {
+  // About twice a second while playing; on every wake-up while paused (at most four a second).
+  constexpr int64_t kEverySteps = 15;
+  if (!sdl_ || (++steps_ % kEverySteps != 0 && !sdl_->paused())) return;
+  if (lock_.show_asked()) sdl_->raise();
+}
+
 int Session::run() {
   const auto done = [this] {
     return finished() || (options_.frames && game_->frames_run() >= *options_.frames);
   };
   while (!done()) {
     step();
-    if (sdl_ && !done()) sdl_->wait_next_frame();
+    if (!sdl_ || done()) continue;
+    if (sdl_->paused())
+      sdl_->wait_while_paused();
+    else
+      sdl_->wait_next_frame();
   }
+  if (sdl_ && played_by_person()) save_window_place(storage_, sdl_->place());
   return failed_screenshots_ ? kStatusFailure : 0;
 }
 

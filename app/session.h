@@ -7,6 +7,18 @@
 // else `<program dir>/../share/huepals` (an installed one). A directory counts when it holds
 // config/product.json.
 //
+// The product settings of the machine (/etc/huepals/config.json, for a school's computers) come
+// between the data's and --config's, in the same form as --config.
+//
+// One run at a time uses a save folder (app/instance_lock.h): a second launch on the same folder
+// is refused with status 1 and brings the first one's window to the front.
+//
+// A window played by a person (not under --headless, --control or --frames) pauses while it is
+// minimised or hidden, and while it has lost the focus when the product setting
+// "pause_on_focus_loss" says so; it opens as the last such run left it (app/window_memory.h)
+// unless --window or --fullscreen say otherwise, and takes the desktop's language as the
+// device language unless --device-language gives one.
+//
 // The clock is simulated under --headless (and whenever --clock is given, so a window can be
 // reviewed at a chosen date), starting at --clock or 09:00 on 1 June 2026.
 //
@@ -16,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "app/instance_lock.h"
 #include "app/options.h"
 #include "core/game.h"
 #include "platform/driver/control.h"
@@ -40,7 +53,8 @@ class Session : public ControlTarget {
   Session& operator=(const Session&) = delete;
 
   // One frame: the window's events first (SDL), then the world's frame, then any --screenshot
-  // due at that frame. Does nothing once the run is finished.
+  // due at that frame. Does nothing once the run is finished, and runs no frame while the
+  // window is paused.
   void step() override;
   // True once the game ended itself or its window was closed.
   bool finished() const override;
@@ -63,18 +77,26 @@ class Session : public ControlTarget {
   bool find_data_dir(std::string& error);
   bool load_settings(ProductSettings& settings, std::string& error, int& status);
   bool open_storage(std::string& error);
+  bool lock_save_folder(std::string& error);
+  // Played by a person: the window pauses when away and is remembered for the next run.
+  bool played_by_person() const;
+  void show_window_when_asked();
   bool open_trace(std::string& error);
   bool make_platform(const ProductSettings& settings, std::string& error);
   WorldServices services(ProductSettings settings);
   bool make_game(ProductSettings settings, std::string& error);
   // The game's outside services: analytics and remote configuration, from the settings.
   void connect_services();
+  // The language packs: the product setting "packs_source" as the source.
+  void connect_packs();
   void write_due_screenshots();
 
   Options options_;
   std::filesystem::path data_dir_;
   Trace trace_;
   Storage storage_;
+  InstanceLock lock_;
+  int64_t steps_ = 0;
   std::unique_ptr<Platform> platform_;
   SdlPlatform* sdl_ = nullptr;  // the platform, when it is the SDL window
   // Last, so it goes first: the game still uses the services while it is torn down.

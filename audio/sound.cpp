@@ -1,6 +1,7 @@
 #include "audio/sound.h"
 
 #include "core/game.h"
+#include "core/game_screens.h"
 #include "core/routines.h"
 
 namespace hp {
@@ -40,9 +41,8 @@ void music_by_screen(Game& game) {
   const RoomId r = game.room();
   if (r == rm_free_res) return;
   Audio& audio = game.audio();
-  const bool game_screen = r == rm_g0_training || r == rm_g1_fillTruck || r == rm_g2_findColor ||
-                           r == rm_g3_fillBoxes || r == rm_g4_drinkColors;
-  if (game_screen) {
+  const GameScreen* row = game.screens.find(r);
+  if (row && row->action_music) {
     if (!audio.asset_playing(kActionMusic) && game.g.music != 0) snd(game, kActionMusic, 1, true);
     audio.stop_asset(kMenuMusic);
   } else {

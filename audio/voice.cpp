@@ -1,21 +1,11 @@
 #include "audio/voice.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 
 #include "core/screen_flow.h"
 
 namespace hp {
-
-namespace {
-
-// A language code used in a path must be two lowercase letters and nothing else.
-bool safe_code(const std::string& code) {
-  return code.size() == 2 &&
-         std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
-}  // namespace
 
 void snd_voice::on_create() {
   persistent = false;
@@ -33,14 +23,14 @@ bool snd_voice::start_playing() {
       sound = audio.play("en_" + rest, 10, false);
       return sound != kNoSound;
     }
-    if (safe_code(lang)) {
-      const std::string rel = std::string(kPackFolder) + "/" + lang + "/" + rest + ".ogg";
-      if (auto file = g.storage().resolve(rel); file && std::filesystem::exists(*file)) {
-        sound = audio.play_file(name, *file, SoundKind::Voice, 10, false);
-        if (sound != kNoSound) {
-          stream = rel;
-          return true;
-        }
+    // An installed pack first, then one built into the game, then the English line.
+    const std::optional<PackFile> pack =
+        g.packs ? g.packs->locate(lang, rest + ".ogg") : std::nullopt;
+    if (pack) {
+      sound = audio.play_file(name, pack->file, SoundKind::Voice, 10, false, pack->label);
+      if (sound != kNoSound) {
+        stream = pack->label;
+        return true;
       }
     }
   }

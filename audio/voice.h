@@ -36,9 +36,6 @@ class snd_voice : public Entity {
   bool audio_ended = false;
 };
 
-// Where the language packs live in the private storage area: "packs/<code>/<line>.ogg".
-inline constexpr const char* kPackFolder = "packs";
-
 // Plays a voice line; the sound entity, or null when nothing could be played (the entity then
 // still delivers the callback at its first per-frame update) or the name is no sound at all.
 snd_voice* sndPlay(Game& game, const std::string& asset, bool loop = false, double play_count = 0,

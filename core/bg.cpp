@@ -1,5 +1,6 @@
 #include "core/bg.h"
 
+#include "core/game_screens.h"
 #include "core/image_cache.h"
 #include "ui/btn.h"
 #include "ui/dlg.h"
@@ -17,23 +18,11 @@ void bg::on_create() {
 
 void bg::on_room_start() {
   Game& g = game<Game>();
-  ImageStore& images = g.images();
+  if (const GameScreen* row = current_game_screen(g)) {
+    sprite_index = g.images().sprite(row->background);
+    return;
+  }
   switch (g.room()) {
-    case rm_g0_training:
-      sprite_index = images.sprite("spr_g0_background");
-      break;
-    case rm_g1_fillTruck:
-      sprite_index = images.sprite("spr_g1_background");
-      break;
-    case rm_g2_findColor:
-      sprite_index = images.sprite("spr_g2_background");
-      break;
-    case rm_g3_fillBoxes:
-      sprite_index = images.sprite("spr_g3_background");
-      break;
-    case rm_g4_drinkColors:
-      sprite_index = images.sprite("spr_g4_background");
-      break;
     case rm_parental:
       sprite_index = loadSprite(g, "background/bg_parental.png", "bg_parental");
       break;

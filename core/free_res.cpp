@@ -19,6 +19,9 @@ void free_res::on_room_start() {
   if (g.room() == rm_free_res) {
     FreeRes(g);  // its own capture goes with the rest
     alarm[1] = 1;
+  } else if (g.room() != rmm && g.pending_room() == rm_free_res) {
+    // Made while this screen was being created (a screen that leaves at once): its own way
+    // through rm_free_res is still to come.
   } else {
     // Arrived: normally on its target; on another screen when a later change overrode it,
     // and then its change is over just the same.

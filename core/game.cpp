@@ -54,6 +54,7 @@ nlohmann::json Game::globals_json() const {
   j["music"] = g.music;
   j["sound"] = g.sound;
   j["current_mod"] = g.current_mod;
+  j["auto_lang"] = g.auto_lang;
   j["run_count"] = g.run_count;
   j["colors"] = g.colors;
   j["cap_colors"] = g.cap_colors;

@@ -10,11 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_screens.h"
 #include "core/rooms.h"
 #include "runtime/colorize_shader.h"
 #include "runtime/world.h"
 #include "services/ad_service.h"
 #include "services/analytics_service.h"
+#include "services/asset_pack_service.h"
 #include "services/remote_config_service.h"
 
 namespace hp {
@@ -55,6 +57,8 @@ struct Globals {
   nlohmann::json updMap = nlohmann::json::object();
   double music = 1, sound = 1;
   std::string current_mod = "XX";
+  // A pack download under way was started without a tap (first run, or the retry).
+  bool auto_lang = false;
   double run_count = 0;
 
   // palette tables (filled by start-up)
@@ -74,11 +78,14 @@ class Game : public World {
   Globals g;
   // --launch ROOM: where start-up goes instead of the menu or the language screen.
   RoomId launch_room = kNoRoom;
+  // The game screens, one row per game (core/game_screens.h); filled before the rooms.
+  GameScreens screens;
 
   // Outside services (null where a run has none, as in some tests).
   std::unique_ptr<AnalyticsService> analytics;
   std::unique_ptr<RemoteConfigService> remote_config;
   std::unique_ptr<AdService> ads;
+  std::unique_ptr<AssetPackService> packs;
   // The characters' recolouring shader (its uniforms hold only during one draw).
   ColorizeShader shd_spColorize_;
   // The image cache: cache name -> image (see loadSprite).

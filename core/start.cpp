@@ -7,6 +7,7 @@
 #include "core/screen_flow.h"
 #include "core/startupset.h"
 #include "input/mtPool.h"
+#include "parental/age_input_controller.h"
 #include "runtime/number.h"
 #include "services/app_services.h"
 #include "services/metrica_controller.h"
@@ -17,8 +18,10 @@ void start::on_create() {
   Game& g = game<Game>();
   sprite_index = g.images().sprite("spr_logo");
   image_speed = 1;
-  // The analytics service first; the age-gate controller next, with its subsystem.
+  // The analytics service first, then the age gate's controller, before any ad service can
+  // ask for the gate.
   if (g.analytics) g.analytics->init();
+  g.create_at_depth<age_input_controller>(0, 0, 0);
   g.g.remote_init = false;
   assets_init = g.device().platform() != PlatformType::Android;
   if (g.device().is_desktop()) {

@@ -19,8 +19,8 @@ int whole_pixels(double v) {
 
 }  // namespace
 
-std::optional<ViewFit> fit_view(double w, double h) {
-  if (w < h) std::swap(w, h);
+std::optional<ViewFit> fit_view(double w, double h, WindowTurn turn) {
+  if (turn == WindowTurn::WhenUpright && w < h) std::swap(w, h);
   if (w < 1 || h < 1) return std::nullopt;
   const double r0 = kRefWidth / kRefHeight;
   const double r_max = kMaxWidth / kRefHeight;
@@ -55,7 +55,8 @@ void setup_view(Game& game) {
   game.platform().refit_window();
   int w = 0, h = 0;
   game.platform().window_size(w, h);
-  const std::optional<ViewFit> fit = fit_view(w, h);
+  const WindowTurn turn = game.device().is_desktop() ? WindowTurn::Never : WindowTurn::WhenUpright;
+  const std::optional<ViewFit> fit = fit_view(w, h, turn);
   if (!fit) return;
 
   g.game_width = fit->game_width;

@@ -1,7 +1,12 @@
 #pragma once
 // Fitting the view to the window. The game is laid out on a reference area of 1024 x 575; a
 // window of another shape shows more of the room to the sides (up to 1440 wide) or above and
-// below (up to 800 high), always landscape. Beyond those shapes the picture is letterboxed.
+// below (up to 800 high). Beyond those shapes the picture is letterboxed.
+//
+// A phone or tablet held upright still shows the game in landscape (the system turns it), so
+// there a window taller than wide is fitted as if turned on its side. A desktop window is never
+// turned: one taller than wide gets the tallest view, scaled to the window's width and centred
+// with bars above and below.
 #include <optional>
 
 namespace hp {
@@ -15,8 +20,10 @@ struct ViewFit {
   double port_w, port_h;           // the window pixels it is drawn into (exact, not rounded)
 };
 
+enum class WindowTurn { Never, WhenUpright };
+
 // The fit of a window of w x h pixels; nullopt when the window has no area.
-std::optional<ViewFit> fit_view(double w, double h);
+std::optional<ViewFit> fit_view(double w, double h, WindowTurn turn = WindowTurn::Never);
 
 // Fits the view to the window as it is now and stores it in the view globals and the world's
 // view. A window without area leaves everything but the reference globals as it was.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/game_screens.h"
 #include "core/routines.h"
 
 namespace hp {
@@ -13,8 +14,9 @@ constexpr double kTravelSpeed = 20;
 constexpr double kArrival = 50;
 constexpr double kTravelDepth = -6000;  // above everything but the level-complete screen
 
-bool drags_on(RoomId room) {
-  return room == rm_g1_fillTruck || room == rm_g3_fillBoxes || room == rm_g4_drinkColors;
+bool drags_here(const Game& g) {
+  const GameScreen* row = current_game_screen(g);
+  return row && row->gesture == HandGesture::drag;
 }
 }  // namespace
 
@@ -22,8 +24,8 @@ void hand_helper::on_create() {
   Game& g = game<Game>();
   set_skeleton("spr_hand");
   alarm[3] = kLowerFlagFrames;
-  if (g.room() == rm_g0_training) image_angle = 270;
-  set_animation(drags_on(g.room()) ? "action_2_0" : "action_0");
+  if (const GameScreen* row = current_game_screen(g)) image_angle = row->hand_angle;
+  set_animation(drags_here(g) ? "action_2_0" : "action_0");
 }
 
 void hand_helper::on_timer(int n) {
@@ -46,7 +48,7 @@ void hand_helper::on_animation_end() {
   if (name == "action_2_0") {
     set_animation("action_2_1");
     image_speed = 1;
-    if (goal && drags_on(game<Game>().room())) {
+    if (goal && drags_here(game<Game>())) {
       depth = kTravelDepth;
       travelling = true;
       set_speed_direction(kTravelSpeed, point_direction(x, y, goal->x, goal->y));

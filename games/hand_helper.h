@@ -2,6 +2,7 @@
 // The pointing hand of a hint. It taps in place ("action_0", its starting gesture), or grabs
 // ("action_2_0"), travels to where the thing belongs while carrying ("action_2_1") and lets go
 // there ("action_2_2"); it removes itself when its gesture is over. Its fingertip is its origin.
+// The gesture and the rotation are those of the screen's row in the table of game screens.
 #include <optional>
 
 #include "runtime/skeletal_entity.h"
@@ -18,7 +19,7 @@ class hand_helper : public SkeletalEntity {
   void on_animation_end() override;
   void describe(nlohmann::json& fields) const override;
 
-  // Where a drag ends, when the screen's hint is a drag (set by the game that shows it).
+  // Where a drag ends, when the screen's hint is a drag (set by the hint timer from the hook).
   std::optional<Point2> goal;
   bool travelling = false;
 };

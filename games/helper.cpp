@@ -1,9 +1,9 @@
 #include "games/helper.h"
 
 #include "core/game.h"
+#include "core/game_screens.h"
 #include "core/screen_flow.h"
 #include "games/hand_helper.h"
-#include "games/training/g0_btnNext.h"
 
 namespace hp {
 
@@ -21,14 +21,15 @@ void helper::on_timer(int n) {
   alarm[0] = kHintRepeat;
 }
 
-void helper::on_step() {
+void helper::on_end_step() {
   Game& g = game<Game>();
   if (!g.g.help) return;
-  // The other games' hints come with those games; until then their flag is only lowered.
-  if (g.room() == rm_g0_training) {
-    if (const g0_btnNext* next = g.first<g0_btnNext>()) {
-      auto* hand = create_entity<hand_helper>(g, next->x, next->y);
+  const GameScreen* row = current_game_screen(g);
+  if (row && row->hint) {
+    if (const std::optional<HintAim> aim = row->hint(g)) {
+      auto* hand = create_entity<hand_helper>(g, aim->at.x, aim->at.y);
       hand->depth = kHandDepth;
+      if (aim->to) hand->goal = *aim->to;
     }
   }
   g.g.help = 0;

@@ -1,8 +1,13 @@
 #pragma once
 // The hint timer of a game screen. Each game arms it (timer 0, in frames), re-arms it as the
 // child plays and may switch it off (-1); when it fires it raises the hint flag `help` and arms
-// itself again for 5 seconds, so an idle child gets a hint every 5 seconds. In the same frame it
-// shows the hint of its screen and lowers the flag.
+// itself again for 5 seconds, so an idle child gets a hint every 5 seconds.
+//
+// In a frame in which the flag is up, the timer acts in its end-frame update, after every
+// per-frame update of that frame: the game's pieces have already reacted to the flag (a
+// find-the-colour target has written where it stands), so the hand lands on them in the same
+// frame whatever their creation order. It asks the screen's hint hook in the table of game
+// screens where to point, creates the hand there and lowers the flag. It knows no game.
 #include "runtime/entity.h"
 
 namespace hp {
@@ -20,7 +25,7 @@ class helper : public Entity {
 
   void on_create() override;
   void on_timer(int n) override;
-  void on_step() override;
+  void on_end_step() override;
   void on_draw() override {}
 
   void arm(int frames) { alarm[0] = frames; }

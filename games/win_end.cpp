@@ -26,7 +26,10 @@ mediation* win_end::ads() const {
 
 void win_end::on_create() {
   Game& g = game<Game>();
-  if (mediation* m = ads()) m->user_event(0);
+  if (mediation* m = ads()) {
+    m->user_event(0);
+    m->banner_held = ref();  // hidden the whole time, whatever else asks for the banner
+  }
   depth = kDepth;
   std::string error;
   if (auto celebration = SkeletonInstance::load(g.images(), kCelebrationFile, error)) {

@@ -13,6 +13,13 @@ class mtObj : public SkeletalEntity {
   HP_ENTITY(mtObj)
   void describe(nlohmann::json& fields) const override;
 
+  // With mt_reach: where a press that misses the body still finds this character, a small
+  // child's tap on its cap, hand or foot. Its whole figure in the setup pose with a margin,
+  // at least kMinTouchDp across each way. Nothing without mt_reach or a skeleton.
+  std::optional<Rect> reach_box() const;
+  static constexpr double kMinTouchDp = 64;
+  static constexpr double kReachMarginDp = 8;
+
   double mt_devId_p = -1;      // the touch point holding the entity since its press
   double mt_globalDevId = -1;  // mt_global: the touch point of the last global press
   double mt_mouse_x = 0, mt_mouse_y = 0;
@@ -21,6 +28,7 @@ class mtObj : public SkeletalEntity {
   bool mt_prec = false;  // hit test against the exact outline instead of the box
   bool mt_over = false;
   bool mt_global = false;
+  bool mt_reach = false;  // a character: presses near its body count too (reach_box)
 };
 
 }  // namespace hp

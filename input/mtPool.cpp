@@ -1,5 +1,8 @@
 #include "input/mtPool.h"
 
+#include <cmath>
+#include <optional>
+
 #include "core/routines.h"
 #include "runtime/number.h"
 
@@ -75,15 +78,34 @@ void mtPool::deliver_global(mtObj& e) {
   }
 }
 
+namespace {
+
+// A press that missed every body but fell within a character's reach: the nearest centre wins.
+struct ReachHit {
+  mtObj* e = nullptr;
+  int point = -1;
+  double distance = 0;
+  double depth = 0;
+};
+
+double centre_distance(const mtObj& e, const Rect& reach, double px, double py) {
+  const Rect c = e.bbox().value_or(reach);
+  return std::hypot(px - (c.left + c.right) / 2, py - (c.top + c.bottom) / 2);
+}
+
+}  // namespace
+
 void mtPool::dispatch() {
   Game& g = game<Game>();
   mtObj* best = nullptr;
   int best_point = -1;
   double best_depth = 4294967296.0;
+  ReachHit reach;
   // Creation order; handlers may switch off entities not visited yet, which then get nothing.
   for (mtObj* e : g.all<mtObj>()) {
     if (!e->alive() || !e->mt_enable) continue;
     if (e->mt_global) deliver_global(*e);
+    const std::optional<Rect> reach_box = e->reach_box();
     for (int k = 0; k < kTouchPoints && e->alive() && e->mt_enable; ++k) {
       const double px = mt_pressed_coord_x[k], py = mt_pressed_coord_y[k];
       const bool hit = e->point_on(px, py, e->mt_prec);
@@ -99,6 +121,10 @@ void mtPool::dispatch() {
         best_point = k;
         best_depth = e->depth;
       }
+      if (mt_left_pressed[k] && !hit && reach_box && reach_box->contains(px, py)) {
+        const double d = centre_distance(*e, *reach_box, px, py);
+        if (!reach.e || d < reach.distance) reach = ReachHit{e, k, d, e->depth};
+      }
       if (mt_left_released[k] && num_eq(e->mt_devId_p, k)) {
         if (hit) e->on_release_over();
         if (e->alive()) e->on_release_anywhere();
@@ -106,6 +132,13 @@ void mtPool::dispatch() {
         e->mt_devId_p = -1;
       }
     }
+  }
+  // A character's body wins over another's reach; the reach wins only over what lies beneath
+  // the character.
+  if (reach.e && reach.e->alive() && reach.e->mt_enable &&
+      (!best || (!best->mt_reach && reach.depth < best->depth))) {
+    best = reach.e;
+    best_point = reach.point;
   }
   if (best && best->alive()) {
     best->mt_devId_p = best_point;

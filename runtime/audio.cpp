@@ -123,7 +123,7 @@ SoundId Audio::play(const std::string& name, int priority, bool loop) {
 }
 
 SoundId Audio::play_file(const std::string& asset, const std::filesystem::path& file,
-                         SoundKind kind, int priority, bool loop) {
+                         SoundKind kind, int priority, bool loop, const std::string& label) {
   const std::optional<double> len = ogg_length_seconds(file);
   if (!len) return kNoSound;
   const SoundId id = next_id_++;
@@ -137,7 +137,7 @@ SoundId Audio::play_file(const std::string& asset, const std::filesystem::path& 
   voices_[id] = v;
   if (trace_ && trace_->enabled())
     trace_->write(*frame_, "sound",
-                  {{"asset", asset}, {"kind", sound_kind_name(kind)}, {"file", file.string()}});
+                  {{"asset", asset}, {"kind", sound_kind_name(kind)}, {"file", label.empty() ? file.string() : label}});
   return id;
 }
 

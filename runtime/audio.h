@@ -55,10 +55,11 @@ class Audio {
 
   // Starts a built-in sound; kNoSound when the asset is unknown. Music assets are streamed.
   SoundId play(const std::string& asset, int priority, bool loop);
-  // Plays an OGG file (a language pack's line) as a stream; `asset` is the name asked for.
+  // Plays an OGG file (a language pack's line) as a stream; `asset` is the name asked for and
+  // `label` the file's name in the trace ("packs/de/gc_red.ogg"; the path itself when empty).
   // kNoSound when the file is missing or is not an OGG file with a length.
   SoundId play_file(const std::string& asset, const std::filesystem::path& file, SoundKind kind,
-                    int priority, bool loop);
+                    int priority, bool loop, const std::string& label = "");
   bool is_playing(SoundId id) const;
   // True while any sound of the asset plays.
   bool asset_playing(const std::string& asset) const;

@@ -24,11 +24,13 @@ void SkeletalEntity::clear_skeleton() {
   skeleton_ = SkeletonInstance();
   skeleton_name_.clear();
   setup_box_.reset();
+  figure_box_.reset();
 }
 
 void SkeletalEntity::remember_bounds() {
+  figure_box_ = skeleton_.setup_bounds(std::nullopt);
   setup_box_ = skeleton_.setup_bounds(SlotRole::Body);
-  if (!setup_box_) setup_box_ = skeleton_.setup_bounds(std::nullopt);
+  if (!setup_box_) setup_box_ = figure_box_;
 }
 
 void SkeletalEntity::draw_skeleton(const RoleColours& colours) const {
@@ -58,8 +60,16 @@ std::optional<AnimationInfo> SkeletalEntity::animation_info() const {
 std::optional<Rect> SkeletalEntity::bbox() const {
   if (!has_skeleton()) return Entity::bbox();
   if (!setup_box_) return std::nullopt;
+  return placed(*setup_box_);
+}
+
+std::optional<Rect> SkeletalEntity::figure_box() const {
+  if (!figure_box_) return std::nullopt;
+  return placed(*figure_box_);
+}
+
+Rect SkeletalEntity::placed(const Rect& s) const {
   const Affine place = Affine::placement(x, y, image_angle, image_xscale, image_yscale);
-  const Rect& s = *setup_box_;
   const std::array<Point2, 4> corners = {
       place.apply({s.left, s.top}), place.apply({s.right, s.top}), place.apply({s.right, s.bottom}),
       place.apply({s.left, s.bottom})};

@@ -29,6 +29,12 @@ class SkeletalEntity : public Entity {
   double anim_frame() const { return skeleton_.frame(); }
   int anim_frames() const { return skeleton_.frame_count(); }
 
+  // A slot's picture held whatever the animation shows (see SkeletonInstance).
+  bool override_attachment(const std::string& slot, const std::string& attachment) {
+    return skeleton_.override_attachment(slot, attachment);
+  }
+  void clear_attachment(const std::string& slot) { skeleton_.clear_attachment(slot); }
+
   // Draws the current pose at the entity's placement with the coloured slots tinted.
   void draw_skeleton(const RoleColours& colours) const;
 
@@ -36,15 +42,20 @@ class SkeletalEntity : public Entity {
   bool advance_animation() override;
   std::optional<AnimationInfo> animation_info() const override;
   std::optional<Rect> bbox() const override;
+  // The box of the whole setup pose (cap, arms and feet too) at the entity's placement, in
+  // room units; nothing without a skeleton.
+  std::optional<Rect> figure_box() const;
   bool point_on(double px, double py, bool exact) const override;
   std::string picture_name() const override;
 
  private:
   void remember_bounds();
+  Rect placed(const Rect& s) const;  // a box of skeleton space around its placed corners
 
   SkeletonInstance skeleton_;
   std::string skeleton_name_;
-  std::optional<Rect> setup_box_;  // in skeleton space
+  std::optional<Rect> setup_box_;   // in skeleton space
+  std::optional<Rect> figure_box_;  // in skeleton space
 };
 
 }  // namespace hp

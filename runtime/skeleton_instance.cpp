@@ -63,7 +63,33 @@ bool SkeletonInstance::advance(double rate) {
 }
 
 Pose SkeletonInstance::pose() const {
-  return skeleton_ ? evaluate(*skeleton_, animation_, frame_) : Pose{};
+  if (!skeleton_) return Pose{};
+  Pose p = evaluate(*skeleton_, animation_, frame_);
+  for (const auto& [slot, attachment] : overrides_) p.slots[static_cast<size_t>(slot)].attachment = attachment;
+  return p;
+}
+
+bool SkeletonInstance::override_attachment(const std::string& slot, const std::string& attachment) {
+  const int index = skeleton_ ? skeleton_->slot_index(slot) : -1;
+  if (index < 0) return false;
+  for (auto& o : overrides_)
+    if (o.first == index) {
+      o.second = attachment;
+      return true;
+    }
+  overrides_.emplace_back(index, attachment);
+  return true;
+}
+
+void SkeletonInstance::clear_attachment(const std::string& slot) {
+  const int index = skeleton_ ? skeleton_->slot_index(slot) : -1;
+  std::erase_if(overrides_, [&](const auto& o) { return o.first == index; });
+}
+
+std::string SkeletonInstance::attachment_of(const std::string& slot) const {
+  const int index = skeleton_ ? skeleton_->slot_index(slot) : -1;
+  if (index < 0) return {};
+  return pose().slots[static_cast<size_t>(index)].attachment;
 }
 
 std::vector<DrawnSlot> SkeletonInstance::layout(double x, double y, double xscale, double yscale,

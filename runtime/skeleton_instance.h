@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/color.h"
@@ -57,7 +58,14 @@ class SkeletonInstance {
   double frame() const { return frame_; }
   int frame_count() const;  // the playing animation's length, 0 when none
 
-  // The current pose in skeleton space.
+  // Shows `attachment` in the slot named `slot` whatever the animation's keys say (a speaking
+  // mouth), until cleared; an unknown slot is ignored (false).
+  bool override_attachment(const std::string& slot, const std::string& attachment);
+  void clear_attachment(const std::string& slot);
+  // The attachment a slot shows now, overrides included ("" when none or unknown).
+  std::string attachment_of(const std::string& slot) const;
+
+  // The current pose in skeleton space, overrides applied.
   Pose pose() const;
   // Every shown slot of the current pose placed at (x, y), scaled (negative mirrors about the
   // placement) and rotated by `angle` degrees counterclockwise, in draw order. Pure geometry,
@@ -78,6 +86,7 @@ class SkeletonInstance {
   ImageId atlas_ = kNoImage;
   std::string animation_;
   double frame_ = 0;
+  std::vector<std::pair<int, std::string>> overrides_;  // slot index, attachment
 };
 
 }  // namespace hp

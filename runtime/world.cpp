@@ -168,6 +168,7 @@ void World::run_frame() {
   frame_ = frames_run_;
   if (room_ == kNoRoom && pending_room_ != kNoRoom) enter_room(pending_room_);
 
+  for (const std::function<void()>& task : frame_tasks_) task();
   drain_notifications();
   input_.begin_frame();
   audio_.tick();

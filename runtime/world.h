@@ -4,7 +4,8 @@
 // process-wide mutable state; several worlds can run one after the other in one process.
 //
 // One frame, in this order:
-//   1. queued asynchronous notifications (each to every entity, in creation order)
+//   1. the frame tasks of outside services (add_frame_task), then the queued asynchronous
+//      notifications (each to every entity, in creation order)
 //   2. input events queued since the last frame are applied
 //   3. begin step
 //   4. timers: entities in creation order, timers 0 to 11 in each
@@ -146,6 +147,10 @@ class World {
 
   // ---- asynchronous notifications (any thread may post) ----
   void post(nlohmann::json notification);
+  // Run at the start of every frame, before the queued notifications are handed out: outside
+  // services whose work moves on with the frames (a pack download from a folder) post here, so
+  // the game hears them in that same frame.
+  void add_frame_task(std::function<void()> task) { frame_tasks_.push_back(std::move(task)); }
 
   // ---- services ----
   Platform& platform() { return *platform_; }
@@ -252,6 +257,7 @@ class World {
   int64_t next_id_ = 1;
   bool has_dead_ = false;
 
+  std::vector<std::function<void()>> frame_tasks_;
   std::mutex notify_mutex_;
   std::vector<nlohmann::json> notifications_;
 };

@@ -8,10 +8,12 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   # libraries
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev nlohmann-json3-dev
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   libthai-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the tests' own HTTP server on the loopback address (language packs over HTTP)
+  libcpp-httplib-dev
   # the clang build of the tests and the fuzzers (scripts/fuzz.sh)
   clang-14 libclang-rt-14-dev
   # content: pictures, sounds, fonts

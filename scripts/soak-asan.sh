@@ -45,10 +45,10 @@ done)
 start=$(date +%s)
 status=0
 echo "$seeds" | xargs -P "$HUEPALS_SOAK_JOBS" -I{} sh -c \
-  "HUEPALS_SOAK_SEEDS={} $tests --gtest_filter='Seeds/NaturalSoak.*' > build/asan/soak-seed-{}.log 2>&1 \
+  "HUEPALS_SOAK_SEEDS={} $tests --gtest_filter='Soak.NaturalPlay*' > build/asan/soak-seed-{}.log 2>&1 \
    && echo 'soak-asan: seed {} passed' || { echo 'soak-asan: seed {} FAILED (build/asan/soak-seed-{}.log)'; exit 1; }" \
   || status=1
 grep -h "^soak:" build/asan/soak-seed-*.log || true
-$tests --gtest_filter='Soak.*:Targets/FuzzCorpus.*' || status=1
+$tests --gtest_filter='Soak.*:Targets/FuzzCorpus.*-Soak.NaturalPlay*' || status=1
 echo "soak-asan: ${HUEPALS_SOAK_FRAMES} frames a seed, seeds ${HUEPALS_SOAK_SEEDS}, $(( $(date +%s) - start )) s, status ${status}"
 exit "$status"

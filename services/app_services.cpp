@@ -42,10 +42,6 @@ void app_services::read_allowed_events() {
   }
   sd(g, "Error parsing 'enable_metrica' json. Defaulting to empty array.");
   g.g.allowed_metrica_folders.clear();
-  if (auto problem = loc.load(g.data_dir())) sd(g, *problem);
-  ums_loc_table_init(loc, g.g.current_mod);
-  make_spr_text(g, loc);
-  ++text_sets_made;
 }
 
 void app_services::on_timer(int n) {
@@ -89,6 +85,8 @@ void app_services::on_room_end() {
 void app_services::on_step() {
   Game& g = game<Game>();
   if (!g.dev() || !g.device().is_desktop() || !g.input().key_pressed(Key::Ctrl)) return;
+  // One dialog at a time: the open one closes before the next opens.
+  if (dlg* open = g.first<dlg>()) open->user_event(0);
   open_dialog(g, arr_dlg[static_cast<size_t>(cnn)]);
   cnn = static_cast<double>((static_cast<size_t>(cnn) + 1) % arr_dlg.size());
 }

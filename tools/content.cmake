@@ -194,6 +194,27 @@ file(GLOB HP_LANG_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/lang/*.svg)
 foreach(svg IN LISTS HP_LANG_SVGS)
   get_filename_component(name ${svg} NAME_WE)
   hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/lang/${name}.png)
+  # Two looks made from each flag: grey, for a pack that cannot be fetched while offline, and a
+  # flat white silhouette (tinted when drawn) for the glow round the suggested language.
+  if(name MATCHES "^spr_lang_")
+    foreach(look grey glow)
+      if(look STREQUAL grey)
+        set(filter format=ya8)
+      else()
+        set(filter format=rgba,lutrgb=r=255:g=255:b=255)
+      endif()
+      set(out ${HUEPALS_DATA_DIR}/lang/${name}_${look}.png)
+      add_custom_command(
+        OUTPUT ${out}
+        COMMAND ${FFMPEG} -loglevel error -y -i ${HUEPALS_DATA_DIR}/lang/${name}.png
+                -vf ${filter} ${out}.tmp.png
+        COMMAND ${CMAKE_COMMAND} -E rename ${out}.tmp.png ${out}
+        DEPENDS ${HUEPALS_DATA_DIR}/lang/${name}.png
+        COMMENT "Making lang/${name}_${look}.png"
+        VERBATIM)
+      list(APPEND HP_DATA_FILES ${out})
+    endforeach()
+  endif()
 endforeach()
 
 # ---- synthesised sounds and their catalogue ----
@@ -378,5 +399,22 @@ add_custom_command(
   COMMENT "Copying strings/strings.json"
   VERBATIM)
 list(APPEND HP_DATA_FILES ${HP_STRINGS_OUT})
+
+# ---- language packs: the default pack source (data/packs) and the built-in packs
+# (data/voice), for now the English recordings of the colour, shape and praise lines under each
+# language's name; tools/make_packs.py says more ----
+set(HP_PACK_MANIFEST ${HUEPALS_DATA_DIR}/packs/manifest.json)
+set(HP_PACK_LINE_FILES ${HP_SOUND_FILES})
+list(FILTER HP_PACK_LINE_FILES INCLUDE REGEX "/en_gc_[^/]*\\.ogg$")
+add_custom_command(
+  OUTPUT ${HP_PACK_MANIFEST}
+  COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/make_packs.py
+          --sound-dir ${HUEPALS_DATA_DIR}/sound --source-out ${HUEPALS_DATA_DIR}/packs
+          --builtin-out ${HUEPALS_DATA_DIR}/voice --strings ${HP_ASSETS_DIR}/strings/strings.json
+          --prefix gc_ --builtin ru
+  DEPENDS ${HP_PACK_LINE_FILES} ${HP_ASSETS_DIR}/strings/strings.json ${HP_TOOLS_DIR}/make_packs.py
+  COMMENT "Making the default language packs"
+  VERBATIM)
+list(APPEND HP_DATA_FILES ${HP_PACK_MANIFEST})
 
 add_custom_target(game_data ALL DEPENDS ${HP_DATA_FILES})

@@ -14,7 +14,7 @@ void btn::on_press() {
   if (btn_frozen) return;
   Game& g = game<Game>();
   if (dip.idle()) {
-    snd(g, "fx_button");
+    if (btn_click) snd(g, "fx_button");
     dip.begin(image_xscale);
     btn_frozen = true;
   }

@@ -25,6 +25,8 @@ class btn : public mtObj {
   bool btn_frozen = false;
   bool btn_auto_align = true;
   double btn_align_type = 0;
+  // Whether a press plays the click sound (the age gate's confirm button presses silently).
+  bool btn_click = true;
 };
 
 }  // namespace hp

@@ -1,5 +1,6 @@
 #include "ui/btnBack.h"
 
+#include "core/free_res.h"
 #include "core/screen_flow.h"
 #include "games/win_end.h"
 
@@ -18,8 +19,20 @@ void btnBack::on_user(int n) {
   create_entity<win_end>(g, g.g.view_x + g.g.game_width / 2, g.g.view_y + g.g.game_height / 2);
 }
 
+namespace {
+// A button is in its press dip (its click is on its way), or the screen is already changing:
+// the back key then waits, so it never races a click that leads elsewhere.
+bool screen_busy(Game& g) {
+  if (g.pending_room() != kNoRoom || g.exists<free_res>()) return true;
+  for (const btn* b : g.all<btn>())
+    if (!b->dip.idle()) return true;
+  return false;
+}
+}  // namespace
+
 void btnBack::on_back_key() {
-  if (!btn_frozen) user_event(15);
+  if (btn_frozen || screen_busy(game<Game>())) return;
+  user_event(15);
 }
 
 }  // namespace hp

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/game_screens.h"
 #include "core/routines.h"
 #include "core/screen_flow.h"
 
@@ -21,12 +22,13 @@ void btnGame::on_user(int n) {
   if (n != 15) return;
   Game& g = game<Game>();
   g.g.learn = g.input().key_held(Key::Shift);
-  static constexpr RoomId kGames[] = {rm_g0_training, rm_g1_fillTruck, rm_g2_findColor,
-                                      rm_g3_fillBoxes, rm_g4_drinkColors};
+  // The buttons follow the rows of the table of game screens; the first starts the learning
+  // sequence.
+  const auto& games = g.screens.rows();
   const int i = static_cast<int>(index);
-  if (i < 0 || i > 4) return;
+  if (i < 0 || i >= static_cast<int>(games.size())) return;
   if (i == 0) g.g.learn = true;
-  room_goto_ext(g, kGames[i], kPush, true);
+  room_goto_ext(g, games[static_cast<size_t>(i)].room, kPush, true);
 }
 
 void btnGame::describe(nlohmann::json& f) const {

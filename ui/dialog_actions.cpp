@@ -1,20 +1,15 @@
 #include "ui/dialog_actions.h"
 
 #include "core/game.h"
+#include "core/product_address.h"
 #include "core/saved_state.h"
 #include "core/screen_flow.h"
+#include "language/lang_control.h"
 #include "ui/dlg.h"
 
 namespace hp {
 
 namespace {
-
-// The product's address for the device's store: the iOS value on iOS, the Android one
-// elsewhere (the desktop build stands in for the phones).
-std::string platform_setting(Game& game, const std::string& base) {
-  const bool ios = game.device().platform() == PlatformType::Ios;
-  return game.settings().get_string(base + (ios ? "_ios" : "_android"));
-}
 
 void record_rated(Game& game) {
   game.g.setting["rate"] = 1;
@@ -22,18 +17,24 @@ void record_rated(Game& game) {
 }
 
 void retry_download(Game& game) {
-  // The language controller, when one exists, starts the download; without network the
-  // dialogs say so, at most once every three seconds each.
-  if (game.device().network()) return;
+  if (!game.device().network()) {
+    toast_dialogs(game, "Check your network connection");
+    return;
+  }
+  lang_control* control = game.first<lang_control>();
+  if (control && control->retry_download()) close_dialogs(game);
+}
+
+}  // namespace
+
+void toast_dialogs(Game& game, const std::string& text) {
   for (dlg* d : game.all<dlg>()) {
     if (!d->toast) continue;
-    game.device().toast("Check your network connection");
+    game.device().toast(text);
     d->alarm[2] = 90;
     d->toast = false;
   }
 }
-
-}  // namespace
 
 void close_dialogs(Game& game) {
   for (dlg* d : game.all<dlg>())
@@ -51,12 +52,12 @@ void run_dialog_action(Game& game, DialogAction action) {
       break;
     case DialogAction::rate_app:
       close_dialogs(game);
-      game.device().open_link(platform_setting(game, "store_url"));
+      open_product_address(game, "store_url");
       record_rated(game);
       break;
     case DialogAction::send_feedback:
       close_dialogs(game);
-      game.device().open_link(platform_setting(game, "support_mail"));
+      open_product_address(game, "support_mail");
       record_rated(game);
       break;
     case DialogAction::retry_download:

@@ -1,5 +1,8 @@
 #include "ui/dlg.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/image_cache.h"
 #include "core/screen_flow.h"
 #include "input/screen_locker.h"
@@ -62,9 +65,13 @@ void dlg::on_back_key() {
 
 void dlg::close() {
   Game& g = game<Game>();
-  if (Entity* e = g.resolve(scr)) e->destroy();
-  if (Entity* e = g.resolve(ist)) e->destroy();
-  for (dlg* d : g.all<dlg>()) d->destroy();
+  // Every dialog goes, each with its own locker and close button, so no layer of any dialog
+  // is left to catch touches.
+  for (dlg* d : g.all<dlg>()) {
+    if (Entity* e = g.resolve(d->scr)) e->destroy();
+    if (Entity* e = g.resolve(d->ist)) e->destroy();
+    d->destroy();
+  }
   for (dlg_btn* b : g.all<dlg_btn>()) b->destroy();
   for (dlg_text* t : g.all<dlg_text>()) t->destroy();
   for (dlg_pic* p : g.all<dlg_pic>()) p->destroy();
@@ -120,6 +127,57 @@ void dlg::build() {
         break;
       }
     }
+  }
+  fit_texts();
+}
+
+namespace {
+
+constexpr double kPanelMargin = 24;  // room units kept clear inside the panel's edge
+constexpr double kGap = 6;           // between a message and the picture or buttons around it
+constexpr double kLabelMargin = 14;  // inside a button's ring
+
+// The scale, at most `scale`, at which the visible pixels of `img` drawn at (x, y) stay
+// within `box`.
+double fit_scale(double scale, const Image& img, double x, double y, const Rect& box) {
+  const double left = img.xorigin - img.bbox_left, right = img.bbox_right + 1 - img.xorigin;
+  const double up = img.yorigin - img.bbox_top, down = img.bbox_bottom + 1 - img.yorigin;
+  const auto limit = [&](double extent, double room) {
+    return extent > 0 && room > 0 ? room / extent : scale;
+  };
+  return std::min({scale, limit(left, x - box.left), limit(right, box.right - x),
+                   limit(up, y - box.top), limit(down, box.bottom - y)});
+}
+
+}  // namespace
+
+// Every text fits what it is drawn in, in every language: a message within the panel and
+// between the picture above it and the buttons below it, a label within its button. Texts
+// only ever shrink.
+void dlg::fit_texts() {
+  Game& g = game<Game>();
+  const std::optional<Rect> frame = bbox();
+  if (!frame) return;
+  const Rect inner{frame->left + kPanelMargin, frame->top + kPanelMargin,
+                   frame->right - kPanelMargin, frame->bottom - kPanelMargin};
+  for (dlg_text* t : g.all<dlg_text>()) {
+    const Image* img = g.images().get(t->spr_text);
+    if (!img) continue;
+    Rect room = inner;
+    for (dlg_pic* p : g.all<dlg_pic>())
+      if (auto b = p->bbox(); b && p->y < t->y) room.top = std::max(room.top, b->bottom + kGap);
+    for (dlg_btn* b : g.all<dlg_btn>())
+      if (auto bb = b->bbox(); bb && b->y > t->y) room.bottom = std::min(room.bottom, bb->top - kGap);
+    const double s = fit_scale(t->image_xscale, *img, t->x, t->y, room);
+    t->image_xscale = t->image_yscale = s;
+  }
+  for (dlg_btn* b : g.all<dlg_btn>()) {
+    const Image* img = g.images().get(b->spr);
+    const std::optional<Rect> bb = b->bbox();
+    if (!img || !bb) continue;
+    const Rect room{bb->left + kLabelMargin, bb->top + kLabelMargin, bb->right - kLabelMargin,
+                    bb->bottom - kLabelMargin};
+    b->label_scale = fit_scale(1, *img, b->x, b->y, room);
   }
 }
 

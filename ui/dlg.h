@@ -28,6 +28,7 @@ class dlg : public mtObj {
  private:
   void close();  // user event 0
   void build();  // user event 1
+  void fit_texts();
 };
 
 // Opens a dialog by name at the room's centre.

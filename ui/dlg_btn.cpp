@@ -29,12 +29,14 @@ void dlg_btn::on_user(int n) {
 void dlg_btn::on_draw() {
   draw_self();  // tinted green in layout mode
   if (world().images().exists(spr))
-    world().draw().sprite(spr, 0, x, y, 1, 1, 0, rgb_to_blend(kDialogBlue), image_alpha);
+    world().draw().sprite(spr, 0, x, y, label_scale, label_scale, 0, rgb_to_blend(kDialogBlue),
+                          image_alpha);
 }
 
 void dlg_btn::describe(nlohmann::json& f) const {
   btn::describe(f);
   f["ind"] = ind;
+  f["label_scale"] = label_scale;
   f["use"] =
       use == DialogAction::none ? nlohmann::json(nullptr) : nlohmann::json(dialog_action_name(use));
 }

@@ -19,6 +19,7 @@ class dlg_btn : public btn {
   void describe(nlohmann::json& fields) const override;
 
   double ind = 0;
+  double label_scale = 1;  // the label shrunk to fit the button
   DialogAction use = DialogAction::none;
   LayoutHandle layout{DialogTable::btn};
 };

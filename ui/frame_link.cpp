@@ -1,4 +1,5 @@
 #include "ui/frame_link.h"
+#include "ui/text_image.h"
 
 namespace hp {
 
@@ -26,6 +27,11 @@ void frame_link::on_draw() {
     d.sprite(sprite_index, image_index, x, y, image_xscale, image_yscale, image_angle, tint,
              image_alpha);
   }
+}
+
+void frame_link::on_destroy() {
+  if (owns_sprite) release_text_image(game<Game>(), sprite_index);
+  btn::on_destroy();
 }
 
 void frame_link::describe(nlohmann::json& f) const {

@@ -9,7 +9,7 @@ ImageId TextCache::image(Game& game, const std::string& text) {
   if (auto it = images_.find(text); it != images_.end() && game.images().exists(it->second))
     return it->second;
   if (images_.size() >= kLimit) release(game);
-  const ImageId img = _text_to_sprite(game, text, kBaseSize, kBaseStyle);
+  const ImageId img = _text_to_sprite(game, text, size_, style_);
   if (img != kNoImage) images_[text] = img;
   return img;
 }

@@ -22,8 +22,13 @@ class TextCache {
   static constexpr int kBaseStyle = 6;     // ordinary interface text
   static constexpr size_t kLimit = 32;
 
-  // The picture of `text` at the base size, made on first use; kNoImage when there is no text
-  // renderer or it cannot draw the text (that is not kept, so it is tried again).
+  TextCache() = default;
+  // A cache of texts at another size and style (the age gate's years).
+  TextCache(double size, int style) : size_(size), style_(style) {}
+
+  // The picture of `text` at the cache's size (the base size unless given), made on first use;
+  // kNoImage when there is no text renderer or it cannot draw the text (that is not kept, so it is
+  // tried again).
   ImageId image(Game& game, const std::string& text);
   // Releases every picture held.
   void release(Game& game);
@@ -31,6 +36,8 @@ class TextCache {
 
  private:
   std::unordered_map<std::string, ImageId> images_;
+  double size_ = kBaseSize;
+  int style_ = kBaseStyle;
 };
 
 }  // namespace hp

@@ -58,6 +58,11 @@ ImageId ums_resize(Game& game, double size, const std::string& text, int style,
   }
 }
 
+void release_text_image(Game& game, ImageId& img) {
+  if (img != kNoImage) game.images().release(img);
+  img = kNoImage;
+}
+
 void text_sprite_align(Game& game, ImageId img, int halign, int valign) {
   if (const Image* im = game.images().get(img))
     game.images().set_origin(img, aligned(halign, im->width), aligned(valign, im->height));

@@ -28,6 +28,9 @@ ImageId _text_to_sprite(Game& game, const std::string& text, double size, int st
 ImageId ums_resize(Game& game, double size, const std::string& text, int style,
                    std::optional<double> max_width = std::nullopt, double max_height = 1000);
 
+// Releases a text image its owner holds and forgets it (kNoImage afterwards); nothing for none.
+void release_text_image(Game& game, ImageId& img);
+
 // Moves a text image's origin within its own box: halign 0 left, 1 centre, 2 right; valign 0
 // top, 1 centre, 2 bottom.
 void text_sprite_align(Game& game, ImageId img, int halign, int valign);

@@ -36,7 +36,8 @@ void g0_blot::on_step() {
 void g0_blot::on_user(int n) {
   if (n != 15) return;
   Game& g = game<Game>();
-  if (world().resolve(namsnd)) return;  // its last name line still plays
+  // A character pressed during the dip speaks instead; and its last name line may still play.
+  if (busy || world().resolve(namsnd)) return;
   const size_t frame = static_cast<size_t>(image_index);
   if (frame >= g.g.color_name.size()) return;
   if (snd_voice* v = sndPlay(g, "en_gc_" + g.g.color_name[frame])) namsnd = v->ref();

@@ -1,6 +1,7 @@
 #include "games/training/g0_control.h"
 
 #include "audio/sound.h"
+#include "core/game_screens.h"
 #include "core/routines.h"
 #include "core/screen_flow.h"
 #include "games/helper.h"
@@ -91,7 +92,7 @@ void g0_control::next_colour() {
   Game& g = game<Game>();
   ++col_ind;
   if (col_ind > kTaughtColors - 1) {
-    room_goto_ext(g, rm_g1_fillTruck, kPush, true);
+    if (const GameScreen* row = current_game_screen(g)) room_goto_ext(g, row->next, kPush, true);
     return;
   }
   for (g0_blot* b : g.all<g0_blot>()) b->destroy();

@@ -13,6 +13,11 @@ constexpr double kScale = 0.36;
 constexpr int kSilentSpeech = 20;  // with sound off, the pause that stands for the speech
 }  // namespace
 
+void g0_shape::on_create() {
+  mtObj::on_create();
+  mt_reach = true;  // a tap on its cap, hands or feet counts
+}
+
 void g0_shape::on_user(int n) {
   if (n == 0) set_up();
   if (n == 1) say_next();
@@ -39,13 +44,18 @@ void g0_shape::say_next() {
   if (!plaCol) {
     if (g.g.sound) {
       plaCol = true;
-      sndPlay(g, "en_gc_" + g.g.color_name[static_cast<size_t>(color)], false, 0, this, 1);
+      mouth.follow(
+          sndPlay(g, "en_gc_" + g.g.color_name[static_cast<size_t>(color)], false, 0, this, 1));
     } else {
       alarm[0] = kSilentSpeech;
     }
     return;
   }
-  sndPlay(g, "en_gc_" + g.g.shape_name[static_cast<size_t>(shape)], false, 0, this, 2);
+  mouth.follow(sndPlay(g, "en_gc_" + g.g.shape_name[static_cast<size_t>(shape)], false, 0, this, 2));
+}
+
+void g0_shape::on_step() {
+  mouth.step(game<Game>(), *this);
 }
 
 void g0_shape::on_timer(int n) {
@@ -76,6 +86,7 @@ void g0_shape::describe(nlohmann::json& f) const {
   f["show"] = show;
   f["busy"] = busy;
   f["plaCol"] = plaCol;
+  f["speaking"] = mouth.speaking();
 }
 
 }  // namespace hp

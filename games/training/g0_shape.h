@@ -2,6 +2,7 @@
 // A character of the training game: one of the five in the row, all in the current colour. It
 // enters, says its colour and then its shape, and says them again when pressed in free play.
 #include "games/character.h"
+#include "games/speaking_mouth.h"
 #include "input/mtObj.h"
 
 namespace hp {
@@ -10,7 +11,9 @@ class g0_shape : public mtObj {
  public:
   HP_ENTITY(g0_shape)
 
+  void on_create() override;
   void on_timer(int n) override;
+  void on_step() override;
   void on_user(int n) override;
   void on_animation_end() override;
   void on_press() override;
@@ -23,6 +26,7 @@ class g0_shape : public mtObj {
   bool show = false;    // it has made its entrance
   bool busy = false;    // presses are ignored
   bool plaCol = false;  // this speech has said the colour
+  SpeakingMouth mouth;  // moves while it says its colour and shape
 
  private:
   void set_up();    // user event 0

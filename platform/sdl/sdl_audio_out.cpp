@@ -67,7 +67,7 @@ SdlAudioOut::Voice* SdlAudioOut::find(int64_t voice) {
 }
 
 bool SdlAudioOut::playing(int64_t voice, const Voice& v) const {
-  if (paused_) return true;  // SDL_mixer does not say whether paused music still plays
+  if (silent()) return true;  // SDL_mixer does not say whether paused music still plays
   if (v.channel == kMusic) return music_voice_ == voice && Mix_PlayingMusic();
   return channels_[v.channel].voice == voice && Mix_Playing(v.channel);
 }
@@ -90,7 +90,7 @@ bool SdlAudioOut::play_chunk(int64_t voice, Mix_Chunk* chunk, bool loop, double 
   if (channels_[c].voice >= 0) voices_.erase(channels_[c].voice);
   Mix_Volume(c, volume(gain));
   if (Mix_PlayChannel(c, chunk, loop ? -1 : 0) < 0) return false;
-  if (paused_) Mix_Pause(c);
+  if (silent()) Mix_Pause(c);
   channels_[c] = Channel{voice, priority};
   Voice v;
   v.channel = c;
@@ -148,7 +148,7 @@ void SdlAudioOut::start_stream(int64_t voice, const std::filesystem::path& file,
   if (!music_) return;
   Mix_VolumeMusic(volume(gain));
   if (Mix_PlayMusic(music_, -1) != 0) return;
-  if (paused_) Mix_PauseMusic();
+  if (silent()) Mix_PauseMusic();
   music_voice_ = voice;
   Voice v;
   v.channel = kMusic;
@@ -200,9 +200,28 @@ void SdlAudioOut::set_gain(int64_t voice, double gain, int fade_ms) {
 }
 
 void SdlAudioOut::pause_all(bool paused) {
-  if (paused == paused_) return;
+  const bool was = silent();
   paused_ = paused;
-  if (paused) {
+  follow_silence(was);
+}
+
+void SdlAudioOut::suspend(bool on) {
+  if (on == suspended_) return;
+  const bool was = silent();
+  suspended_ = on;
+  const uint64_t now = SDL_GetTicks64();
+  if (on) {
+    suspended_at_ = now;
+  } else {
+    // The stepped fades stood still while the window was away.
+    for (auto& [id, v] : voices_) v.fade_start += now - suspended_at_;
+  }
+  follow_silence(was);
+}
+
+void SdlAudioOut::follow_silence(bool was_silent) {
+  if (silent() == was_silent) return;
+  if (silent()) {
     Mix_Pause(-1);
     Mix_PauseMusic();
   } else {
@@ -219,7 +238,7 @@ void SdlAudioOut::update() {
       it = voices_.erase(it);
       continue;
     }
-    if (v.fading && !paused_) {
+    if (v.fading && !silent()) {
       const double t =
           std::min(1.0, static_cast<double>(now - v.fade_start) / static_cast<double>(v.fade_ms));
       v.gain = v.fade_from + (v.fade_to - v.fade_from) * t;

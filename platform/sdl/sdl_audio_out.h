@@ -10,6 +10,10 @@
 //
 // Fades to silence use SDL_mixer's own fade-out; fades to another gain are stepped by update(),
 // which the window calls once a frame.
+//
+// Two things silence everything, each on its own: the game's pause_all() (the age gate, an
+// interstitial) and the window's suspend() (minimised or hidden). Ending one leaves the other's
+// silence alone, so a window restored under the age gate stays quiet.
 #include <array>
 #include <cstdint>
 #include <list>
@@ -43,6 +47,11 @@ class SdlAudioOut final : public AudioOut {
   void pause_all(bool paused) override;
   bool audible() const override { return true; }
 
+  // Silences everything while the window is away, or lifts that silence.
+  void suspend(bool on);
+  // True while either the game's pause or the window's suspension holds the sound.
+  bool silent() const { return paused_ || suspended_; }
+
   // Steps the fades in progress and forgets voices that have ended.
   void update();
 
@@ -71,6 +80,8 @@ class SdlAudioOut final : public AudioOut {
   bool play_chunk(int64_t voice, Mix_Chunk* chunk, bool loop, double gain, int priority);
   Mix_Chunk* line(const std::filesystem::path& file);
   void apply_gain(const Voice& v, double gain);
+  // Pauses or resumes SDL_mixer when silent() differs from `was_silent`.
+  void follow_silence(bool was_silent);
 
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
   // Decoded voice lines, most recently used first.
@@ -79,7 +90,9 @@ class SdlAudioOut final : public AudioOut {
   std::unordered_map<int64_t, Voice> voices_;
   Mix_Music* music_ = nullptr;
   int64_t music_voice_ = -1;
-  bool paused_ = false;
+  bool paused_ = false;     // by the game
+  bool suspended_ = false;  // by the window
+  uint64_t suspended_at_ = 0;
 };
 
 }  // namespace hp

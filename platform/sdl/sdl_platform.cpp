@@ -4,7 +4,9 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/headless/silent_audio_out.h"
 #include "platform/sdl/letterbox.h"
@@ -64,6 +66,18 @@ bool has_graphics_chip() {
 #endif
 }
 
+// SDL falls back to drivers that draw nowhere when it finds no display; a window there would
+// run unseen for ever. They are kept only for whoever asks for them by name.
+bool draws_nowhere(const char* driver) {
+  const std::string name = driver ? driver : "";
+  return name == "offscreen" || name == "dummy";
+}
+
+bool driver_named_by_environment() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  return named && *named;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlOptions& options, std::string& error) {
@@ -82,6 +96,13 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
     return false;
   }
   sdl_started_ = true;
+  if (draws_nowhere(SDL_GetCurrentVideoDriver()) && !driver_named_by_environment()) {
+    error = std::string("no desktop display to open the window on (SDL offers only its \"") +
+            SDL_GetCurrentVideoDriver() +
+            "\" driver, which shows nothing); start the game from a desktop session, or use "
+            "--headless to run it without a window";
+    return false;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -92,6 +113,10 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+  windowed_w_ = std::max(options.width, kMinWindowW);
+  windowed_h_ = std::max(options.height, kMinWindowH);
+  presence_ = WindowPresence(options.pause_when_away, options.pause_on_focus_loss);
+  if (options.hide_cursor) SDL_ShowCursor(SDL_DISABLE);
   using Choice = SdlOptions::Renderer;
   const bool accelerated = options.renderer == Choice::Accelerated ||
                            (options.renderer == Choice::Automatic && has_graphics_chip());
@@ -114,7 +139,10 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
   rasterizer_ = std::make_unique<Rasterizer>(renderer_);
   system_ = std::make_unique<SdlSystemIO>(renderer_, options.data_dir / "fonts" / "DejaVuSans.ttf");
   text_ = std::make_unique<TtfTextRenderer>(options.data_dir / "fonts");
-  if (auto mixer = SdlAudioOut::open(audio_error_)) {
+  if (options.mute) {
+    audio_error_ = "the sound is off for this run (--mute)";
+    audio_ = std::make_unique<SilentAudioOut>();
+  } else if (auto mixer = SdlAudioOut::open(audio_error_)) {
     mixer_ = mixer.get();
     audio_ = std::move(mixer);
   } else {
@@ -243,6 +271,99 @@ void SdlPlatform::wait_next_frame() {
   next_frame_ += period;
 }
 
+void SdlPlatform::wait_while_paused() {
+  SDL_WaitEventTimeout(nullptr, 250);
+  next_frame_ = 0;  // the next frame comes at once, without making up for the pause
+}
+
+void SdlPlatform::raise() {
+  SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+bool SdlPlatform::fullscreen() const {
+  return SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+}
+
+void SdlPlatform::toggle_fullscreen() {
+  // The desktop gives the window its size back a moment after it leaves the full screen; until
+  // then its size is still the screen's, and the one kept from before is the true one.
+  constexpr Uint64 kSettleMs = 1000;
+  if (fullscreen()) {
+    SDL_SetWindowFullscreen(window_, 0);
+    left_fullscreen_at_ = SDL_GetTicks64();
+    return;
+  }
+  if (left_fullscreen_at_ == 0 || SDL_GetTicks64() - left_fullscreen_at_ > kSettleMs)
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+WindowPlace SdlPlatform::place() const {
+  WindowPlace p;
+  p.fullscreen = fullscreen();
+  // In the full screen the window's own size is the one it had before (or was opened with).
+  if (p.fullscreen)
+    p.width = windowed_w_, p.height = windowed_h_;
+  else
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+  return p;
+}
+
+bool SdlPlatform::sound_held() const {
+  return mixer_ && mixer_->silent();
+}
+
+void SdlPlatform::window_event(int event) {
+  using E = WindowPresence::Event;
+  switch (event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+      presence_.on(E::Minimised);
+      break;
+    case SDL_WINDOWEVENT_HIDDEN:
+      presence_.on(E::Hidden);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      presence_.on(E::Restored);
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      presence_.on(E::Shown);
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      presence_.on(E::Maximised);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      presence_.on(E::FocusLost);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      presence_.on(E::FocusGained);
+      break;
+    default:
+      return;
+  }
+  follow_pause();
+}
+
+void SdlPlatform::follow_pause() {
+  const bool pause = presence_.paused();
+  if (pause == pause_applied_) return;
+  pause_applied_ = pause;
+  if (mixer_) mixer_->suspend(pause);
+  next_frame_ = 0;
+}
+
+namespace {
+
+// F11 and Alt+Enter, as in other desktop games; Escape stays the back key.
+bool is_fullscreen_key(const SDL_KeyboardEvent& k) {
+  if (k.type != SDL_KEYDOWN) return false;
+  if (k.keysym.sym == SDLK_F11) return true;
+  const bool enter = k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER;
+  return enter && (k.keysym.mod & KMOD_ALT);
+}
+
+}  // namespace
+
 void SdlPlatform::to_picture(double wx, double wy, double& px, double& py) const {
   int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
   SDL_GetWindowSize(window_, &win_w, &win_h);
@@ -355,7 +476,14 @@ bool SdlPlatform::pump_events(World& world) {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (!e.key.repeat) key(world, e.key.keysym.sym, e.type == SDL_KEYDOWN);
+        if (e.key.repeat) break;
+        if (is_fullscreen_key(e.key))
+          toggle_fullscreen();
+        else
+          key(world, e.key.keysym.sym, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_WINDOWEVENT:
+        window_event(e.window.event);
         break;
       default:
         break;

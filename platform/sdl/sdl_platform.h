@@ -12,12 +12,18 @@
 //
 // Frames are shown whenever present() is called; wait_next_frame() paces a loop to 30 frames
 // a second.
+//
+// Like a desktop game, the window pauses while it is away: minimised or hidden (and, when asked,
+// while another window has the focus) paused() is true and every sound is held, to go on where
+// it stopped on return; the loop then runs no frames (wait_while_paused()). F11 and Alt+Enter
+// switch between the window and the full screen.
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/sdl/window_presence.h"
 #include "runtime/input.h"
 #include "runtime/platform.h"
 
@@ -42,6 +48,19 @@ struct SdlOptions {
   // renderer otherwise; measurements may ask for either.
   enum class Renderer { Automatic, Software, Accelerated };
   Renderer renderer = Renderer::Automatic;
+  // Whether the game stops while the window is away (not when a program drives it), and whether
+  // losing the focus counts as away.
+  bool pause_when_away = false;
+  bool pause_on_focus_loss = true;
+  bool mute = false;         // no sound device at all: silent playback with the same timing
+  bool hide_cursor = false;  // for touch screens, where a pointer only gets in the way
+};
+
+// Where the window is, as a later run should open it again: its size in the window (not the
+// full screen's) and whether it was in the full screen.
+struct WindowPlace {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
 };
 
 class SdlPlatform final : public Platform {
@@ -57,6 +76,16 @@ class SdlPlatform final : public Platform {
   bool pump_events(World& world);
   // Sleeps until a thirtieth of a second after the previous frame (no catching up when late).
   void wait_next_frame();
+  // True while the window is away and the game should run no frames.
+  bool paused() const { return pause_applied_; }
+  // Sleeps until something happens to the window (or a quarter of a second has passed).
+  void wait_while_paused();
+  // Brings the window back from the task bar and in front of the others.
+  void raise();
+  void toggle_fullscreen();
+  WindowPlace place() const;
+  // Whether sound is held at the moment, by the game or by the window (false when silent).
+  bool sound_held() const;
   // Why there is no sound, when audio_out() is silent; empty otherwise.
   const std::string& audio_error() const { return audio_error_; }
   // The renderer's name ("opengl", "software", ...), for the log.
@@ -99,6 +128,9 @@ class SdlPlatform final : public Platform {
   void touch_move(World& world, int point, double wx, double wy);
   void touch_up(World& world, int point, double wx, double wy);
   bool key(World& world, int sym, bool down);
+  void window_event(int event);
+  bool fullscreen() const;
+  void follow_pause();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -118,6 +150,11 @@ class SdlPlatform final : public Platform {
   std::array<Holder, kTouchPoints> holders_{};
   bool back_taken_ = false;  // the back key closed a message; its release is not the game's
   uint64_t next_frame_ = 0;
+
+  WindowPresence presence_;
+  bool pause_applied_ = false;
+  int windowed_w_ = 1280, windowed_h_ = 720;  // the window's size before the full screen
+  uint64_t left_fullscreen_at_ = 0;           // SDL ticks
 };
 
 }  // namespace hp

@@ -17,6 +17,8 @@ constexpr double kMaxCloseDelay = 5;  // seconds: a viewer is never kept longer
 
 // The banner's size in density-independent pixels, the common phone banner.
 constexpr double kBannerWidthDp = 320, kBannerHeightDp = 50;
+// The interstitial's close button: a finger-sized target (at least 64 dp), clear of the corner.
+constexpr double kCloseButtonDp = 64, kCloseMarginDp = 14;
 
 constexpr uint32_t kPanel = 0xF7F6EE;
 constexpr uint32_t kPanelEdge = 0xC9C7B8;
@@ -194,7 +196,8 @@ DesktopAds::Box DesktopAds::close_box() const {
   int ww = 0, wh = 0;
   window_size(ww, wh);
   const double density = world_.device().density();
-  const double size = std::round(44 * density), margin = std::round(14 * density);
+  const double size = std::round(kCloseButtonDp * density),
+               margin = std::round(kCloseMarginDp * density);
   return Box{ww - margin - size, margin, size, size};
 }
 

@@ -189,6 +189,22 @@ TEST_F(OnShow, TheBackKeyIsTakenAndClosesItOnlyOnceTheCloseButtonIsShown) {
   EXPECT_TRUE(run.s.trace_of("dialog").empty());
 }
 
+// A grown-up's thumb: a tap 28 dp to the side of the close button's centre still closes it
+// (the button is at least 64 dp across), and the tap lands in the window, not off its edge.
+TEST_F(OnShow, TheCloseButtonTakesAThumbNearItsEdge) {
+  show();
+  run.step_to(shown + 60);
+  const double dp = run.game().device().density();
+  const DesktopAds::Box b = run.ads().close_box();
+  EXPECT_GE(b.x, 0);
+  EXPECT_GE(b.y, 0);
+  double x = 0, y = 0;
+  run.game().window_to_room(b.x + b.w / 2 - 28 * dp, b.y + b.h / 2 + 28 * dp, x, y);
+  run.s.tap(x, y);
+  run.s.step();
+  EXPECT_FALSE(run.ads().interstitial_up());
+}
+
 TEST_F(OnShow, ATapOnTheAdIsAClickThatOpensNothing) {
   show();
   run.s.tap(512, 287);
@@ -247,6 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Showing,
 TEST(ConsentNotifications, AreSentOnceAfterInitialisationInTheirOrder) {
   AdRun run;
   ASSERT_TRUE(run.start({{"ads_test_cmp", {"age_gate", "consent_get"}}}));
+  // Asked for the age gate, the menu gives way to it at once.
+  ASSERT_TRUE(run.s.step_until_room("rm_age_input", 5));
   Recorder* r = run.game().create<Recorder>(0, 0);
   run.game().ads->init("k", 0, "a", "b", "");
   run.s.step(3);

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,8 +34,23 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs huepals with `args`, standard input read from `input` (empty: /dev/null).
-Outcome run(const fs::path& dir, const std::vector<std::string>& args, const std::string& input) {
+// This process's environment without the variables named in `unset` and with `set` added.
+std::vector<std::string> environment(const std::vector<std::string>& unset,
+                                     const std::vector<std::string>& set) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (std::find(unset.begin(), unset.end(), name) == unset.end()) env.push_back(entry);
+  }
+  env.insert(env.end(), set.begin(), set.end());
+  return env;
+}
+
+// Runs huepals with `args`, standard input read from `input` (empty: /dev/null), in this
+// process's environment or in `env`.
+Outcome run(const fs::path& dir, const std::vector<std::string>& args, const std::string& input,
+            std::vector<std::string> env = environment({}, {})) {
   const fs::path in_file = dir / "stdin", out_file = dir / "stdout", err_file = dir / "stderr";
   std::ofstream(in_file, std::ios::binary) << input;
   posix_spawn_file_actions_t actions;
@@ -49,9 +65,13 @@ Outcome run(const fs::path& dir, const std::vector<std::string>& args, const std
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   Outcome o;
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, HUEPALS_BINARY, &actions, nullptr, argv.data(), environ);
+  const int spawned =
+      posix_spawn(&pid, HUEPALS_BINARY, &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << HUEPALS_BINARY;
@@ -94,6 +114,10 @@ TEST_F(BinaryTest, ABadCommandLineExitsWithStatusTwoAndAMessage) {
       {{"--window", "big"}, "--window"},
       {{"--headless", "--frames", "1", "--save-dir", save(), "--launch", "rm_nowhere"},
        "rm_nowhere"},
+      // Start-up itself and the screen between screens are no places to go to.
+      {{"--headless", "--frames", "1", "--save-dir", save(), "--launch", "rm_start"}, "rm_start"},
+      {{"--headless", "--frames", "1", "--save-dir", save(), "--launch", "rm_free_res"},
+       "rm_free_res"},
   };
   for (const Refused& c : cases) {
     const Outcome o = huepals(c.args);
@@ -120,6 +144,31 @@ TEST_F(BinaryTest, ASaveDirBelowARegularFileExitsWithStatusOne) {
   const Outcome o = huepals({"--headless", "--frames", "5", "--save-dir", below});
   EXPECT_EQ(o.status, 1);
   EXPECT_NE(o.err.find("plain"), std::string::npos) << o.err;
+}
+
+// Without a display SDL would draw into its offscreen driver and the game would run unseen.
+TEST_F(BinaryTest, WithoutADisplayTheWindowIsRefusedUnlessADriverIsAskedFor) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args, env;
+    int status;
+  };
+  const std::vector<std::string> run3 = {"--frames", "3", "--save-dir", save()};
+  std::vector<std::string> headless = run3;
+  headless.insert(headless.begin(), "--headless");
+  const Case cases[] = {
+      {"no display", run3, {}, 1},
+      {"the offscreen driver asked for", run3, {"SDL_VIDEODRIVER=offscreen"}, 0},
+      {"headless", headless, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome o = run(
+        dir.path(), c.args, "",
+        environment({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER"}, c.env));
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_EQ(o.err.find("no desktop display") != std::string::npos, c.status == 1) << o.err;
+  }
 }
 
 TEST_F(BinaryTest, FramesRunsAndExitsFindingTheDataBesideTheProgram) {

@@ -30,6 +30,8 @@ TEST(OptionsTest, NoArgumentsGiveTheDefaults) {
   EXPECT_FALSE(o.save_dir || o.data_dir || o.config || o.seed || o.frames || o.trace || o.launch ||
                o.clock);
   EXPECT_FALSE(o.offline || o.control || o.dev || o.fullscreen || o.help || o.version);
+  EXPECT_FALSE(o.window_given || o.device_language_given || o.mute || o.nocursor);
+  EXPECT_EQ(o.system_config, "/etc/huepals/config.json");
   EXPECT_TRUE(o.screenshots.empty());
 }
 
@@ -41,7 +43,8 @@ struct Good {
 TEST(OptionsTest, GoodCommandLines) {
   const std::vector<Good> cases = {
       {{"--headless"}, [](auto& o) { return o.headless; }},
-      {{"--window", "800x600"}, [](auto& o) { return o.window_w == 800 && o.window_h == 600; }},
+      {{"--window", "800x600"},
+       [](auto& o) { return o.window_w == 800 && o.window_h == 600 && o.window_given; }},
       {{"--window=1x1"}, [](auto& o) { return o.window_w == 1 && o.window_h == 1; }},
       {{"--fullscreen"}, [](auto& o) { return o.fullscreen; }},
       {{"--platform", "android"}, [](auto& o) { return o.platform == PlatformType::Android; }},
@@ -53,7 +56,10 @@ TEST(OptionsTest, GoodCommandLines) {
       {{"--seed", "0"}, [](auto& o) { return *o.seed == 0; }},
       {{"--seed", "18446744073709551615"},
        [](auto& o) { return *o.seed == 18446744073709551615ull; }},
-      {{"--device-language", "pt-BR"}, [](auto& o) { return o.device_language == "pt-BR"; }},
+      {{"--device-language", "pt-BR"},
+       [](auto& o) { return o.device_language == "pt-BR" && o.device_language_given; }},
+      {{"--mute"}, [](auto& o) { return o.mute && !o.nocursor; }},
+      {{"--nocursor"}, [](auto& o) { return o.nocursor && !o.mute; }},
       {{"--offline"}, [](auto& o) { return o.offline; }},
       {{"--frames", "1"}, [](auto& o) { return *o.frames == 1; }},
       {{"--control"}, [](auto& o) { return o.control; }},

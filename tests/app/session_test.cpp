@@ -81,6 +81,14 @@ TEST(SessionTest, WhatStopsARunFromStarting) {
          o.config = d / "c.json";
        },
        2, "c.json"},
+      {"the machine's product settings naming no setting",
+       [](Options& o, auto& d) {
+         write(d / "etc" / "config.json", R"({"no_such_school_setting": 1})");
+         o.system_config = d / "etc" / "config.json";
+       },
+       2, "no_such_school_setting"},
+      {"the machine's product settings that are a directory",
+       [](Options& o, auto& d) { o.system_config = d; }, 2, "directory"},
       {"a --save-dir below a regular file",
        [](Options& o, auto& d) {
          write(d / "plain", "x");
@@ -133,6 +141,26 @@ TEST(SessionTest, TheOptionsReachTheGamesServices) {
   EXPECT_EQ(game.settings().get_string(setting), "changed by the test");
   EXPECT_EQ(s.session().data_dir(), fs::path(HUEPALS_DATA_DIR));
   EXPECT_NEAR(game.device().datetime_now(), datetime_from_civil(*o.clock), 1.0 / 86400);
+}
+
+// A school sets its machines up once in /etc/huepals/config.json; --config still has the last
+// word, and a machine without the file runs on the game's own settings.
+TEST(SessionTest, TheMachinesProductSettingsComeBeforeConfig) {
+  test::Scenario s;
+  const fs::path machine = s.save_dir().parent_path() / "etc" / "config.json";
+  write(machine, R"({"window_title": "School", "project_name": "School's pals"})");
+  Options o = s.options();
+  o.system_config = machine;
+  o.config = s.write_config({{"window_title", "Classroom 2"}});
+  ASSERT_TRUE(s.launch(o));
+  EXPECT_EQ(s.game().settings().get_string("window_title"), "Classroom 2");
+  EXPECT_EQ(s.game().settings().get_string("project_name"), "School's pals");
+  s.end();
+
+  o.system_config = machine.parent_path() / "absent.json";
+  o.config.reset();
+  ASSERT_TRUE(s.launch(o));
+  EXPECT_EQ(s.game().settings().get_string("window_title"), "Hue Pals");
 }
 
 TEST(SessionTest, WithoutOptionsTheDeviceIsAnOnlineEnglishDesktopAtTheDefaultClock) {

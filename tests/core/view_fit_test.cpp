@@ -18,23 +18,33 @@ struct Element : Entity {
 TEST(ViewFit, FitsEveryWindowShape) {
   struct Case {
     double w, h;
+    WindowTurn turn;
     ViewFit expected;
   };
   const double wide_port = 300.0 * 1440 / 575;
+  constexpr WindowTurn desk = WindowTurn::Never, phone = WindowTurn::WhenUpright;
   const Case cases[] = {
-      {960, 540, {1024, 576, 0, -0.5, 960, 540}},
-      {540, 960, {1024, 576, 0, -0.5, 960, 540}},  // always landscape
-      {1280, 720, {1024, 576, 0, -0.5, 1280, 720}},
-      {1024, 575, {1024, 575, 0, 0, 1024, 575}},
-      {800, 600, {1024, 768, 0, -96.5, 800, 600}},
-      {600, 600, {1024, 800, 0, -112.5, 600, 468.75}},   // squarer than 1024:800: letterboxed
-      {1150, 575, {1150, 575, -63, 0, 1150, 575}},       // 2:1
-      {900, 300, {1440, 575, -208, 0, wide_port, 300}},  // wider than 1440:575: pillarboxed
-      {1, 1, {1024, 800, 0, -112.5, 1, 0.78125}},
+      {960, 540, desk, {1024, 576, 0, -0.5, 960, 540}},
+      {1280, 720, desk, {1024, 576, 0, -0.5, 1280, 720}},
+      {1024, 575, desk, {1024, 575, 0, 0, 1024, 575}},
+      {800, 600, desk, {1024, 768, 0, -96.5, 800, 600}},
+      {600, 600, desk, {1024, 800, 0, -112.5, 600, 468.75}},   // squarer than 1024:800: letterboxed
+      {1150, 575, desk, {1150, 575, -63, 0, 1150, 575}},       // 2:1
+      {900, 300, desk, {1440, 575, -208, 0, wide_port, 300}},  // wider than 1440:575: pillarboxed
+      {1, 1, desk, {1024, 800, 0, -112.5, 1, 0.78125}},
+      // A desktop window taller than wide keeps its width: the tallest view, bars above and below.
+      {960, 1052, desk, {1024, 800, 0, -112.5, 960, 750}},
+      {400, 700, desk, {1024, 800, 0, -112.5, 400, 312.5}},
+      {540, 960, desk, {1024, 800, 0, -112.5, 540, 421.875}},
+      // A phone held upright is laid out as if turned on its side.
+      {540, 960, phone, {1024, 576, 0, -0.5, 960, 540}},
+      {960, 540, phone, {1024, 576, 0, -0.5, 960, 540}},
+      {1052, 960, phone, {1024, 800, 0, -112.5, 1052, 821.875}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
-    const std::optional<ViewFit> f = fit_view(c.w, c.h);
+    SCOPED_TRACE(::testing::Message()
+                 << c.w << "x" << c.h << (c.turn == phone ? " turned when upright" : ""));
+    const std::optional<ViewFit> f = fit_view(c.w, c.h, c.turn);
     ASSERT_TRUE(f.has_value());
     EXPECT_DOUBLE_EQ(f->game_width, c.expected.game_width);
     EXPECT_DOUBLE_EQ(f->game_height, c.expected.game_height);
@@ -111,6 +121,32 @@ TEST_F(ViewFitGame, SetupViewRoundsTheWorldsPortToWholePixels) {
   EXPECT_EQ(game.view().port_w, 751);
   EXPECT_EQ(game.view().port_h, 300);
   EXPECT_DOUBLE_EQ(game.view().w, 1440);
+}
+
+TEST(ViewFitPlatform, OnlyPhonesTurnAnUprightWindow) {
+  struct Case {
+    PlatformType platform;
+    double game_height, display_w, display_h;
+  };
+  const Case cases[] = {
+      {PlatformType::Desktop, 800, 400, 312.5},
+      {PlatformType::Android, 1024 / 1.75, 700, 400},
+      {PlatformType::Ios, 1024 / 1.75, 700, 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform_name(c.platform));
+    HeadlessPlatform upright(400, 700);
+    WorldServices services;
+    services.platform = &upright;
+    services.device.platform = c.platform;
+    Game game(std::move(services));
+    game.set_debug_echo(false);
+    setup_view(game);
+    EXPECT_DOUBLE_EQ(game.g.game_width, 1024);
+    EXPECT_DOUBLE_EQ(game.g.game_height, c.game_height);
+    EXPECT_DOUBLE_EQ(game.g.display_w, c.display_w);
+    EXPECT_DOUBLE_EQ(game.g.display_h, c.display_h);
+  }
 }
 
 TEST_F(ViewFitGame, AlignUiMovesElementsTowardsTheirEdge) {

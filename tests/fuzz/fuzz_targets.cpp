@@ -12,6 +12,8 @@ std::span<const Target> targets() {
       {"ogg_length", ogg_length},
       {"command_line", command_line},
       {"clock_text", clock_text},
+      {"pack_manifest", pack_manifest},
+      {"consent_file", consent_file},
   };
   return kTargets;
 }

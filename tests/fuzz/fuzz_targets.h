@@ -24,6 +24,10 @@ int ogg_length(const uint8_t* data, size_t size);
 int command_line(const uint8_t* data, size_t size);
 // The --clock value.
 int clock_text(const uint8_t* data, size_t size);
+// The manifest of a language-pack source.
+int pack_manifest(const uint8_t* data, size_t size);
+// The age gate's consent file, an INI file.
+int consent_file(const uint8_t* data, size_t size);
 
 struct Target {
   const char* name;

@@ -252,6 +252,20 @@ Seeds command_line_seeds() {
   };
 }
 
+Seeds pack_manifest_seeds() {
+  const std::string hash(64, 'a');
+  return {
+      R"({"format":1,"packs":[{"name":"de","version":1,"files":[{"path":"gc_red.ogg","size":3,)"
+      R"("sha256":")" + hash + R"("}]},{"name":"ru","version":2,"files":[]}]})",
+      R"({"format":1,"packs":[{"name":"de","version":1,"files":[{"path":"a/../../b","size":1,)"
+      R"("sha256":")" + hash + R"("}]}]})",
+      R"({"format":1,"packs":[{"name":"..","version":1,"files":[]}]})",
+      R"({"format":1,"packs":[]})",
+      R"({"format":2})",
+      "[]",
+  };
+}
+
 Seeds clock_seeds() {
   return {
       "2026-06-01T09:00",
@@ -281,6 +295,23 @@ Seeds clock_seeds() {
   };
 }
 
+Seeds consent_file_seeds() {
+  return {
+      "[consent]\ninit=1\n",
+      "; a comment\r\n[ consent ]\r\n init = 0 \r\n",
+      "[consent]\ninit=1",
+      "init=1\n",
+      "[consent\ninit=1\n",
+      "[]\n=1\n",
+      "[consent]\ninit=1\ninit=2\n[other]\nk=v\n",
+      "[consent]\ninit=\x01\n",
+      "[consent]\ninit=1\n\0"s,
+      "",
+      std::string("\xff\xfe[\0c]", 6),
+      "[consent]\ninit=" + std::string(kLong, '9') + "\n",
+  };
+}
+
 }  // namespace
 
 std::string nested(int depth) {
@@ -297,6 +328,8 @@ std::vector<std::string> seeds(const std::string& target) {
   if (target == "ogg_length") return ogg_seeds();
   if (target == "command_line") return command_line_seeds();
   if (target == "clock_text") return clock_seeds();
+  if (target == "pack_manifest") return pack_manifest_seeds();
+  if (target == "consent_file") return consent_file_seeds();
   return {};
 }
 

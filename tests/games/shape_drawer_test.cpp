@@ -8,8 +8,8 @@
 
 #include "core/game.h"
 #include "core/screen_flow.h"
-#include "games/fill_truck/g1_shapeDrawer.h"
-#include "games/find_color/g2_shapeDrawer.h"
+#include "games/g1_shapeDrawer.h"
+#include "games/g2_shapeDrawer.h"
 #include "games/shape_drawer_owner.h"
 #include "tests/support/scenario.h"
 #include "tests/support/test_skeleton.h"

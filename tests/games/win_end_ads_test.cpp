@@ -128,5 +128,35 @@ TEST(WinEndAds, TheBannerIsHiddenWhileTheScreenIsUpAndLookedAtAgainRightAfter) {
   EXPECT_TRUE(run.ads().banner_shown());
 }
 
+// Two ways the banner used to come back over the celebration: the back key right after entering
+// a game from the menu (the placement's 40-frame look at the banner comes while it is up), and a
+// banner load landing while it is up. The banner stays hidden and no banner is counted as shown.
+TEST(WinEndAds, NoBannerComesBackWhileTheScreenIsUp) {
+  for (const bool late_load : {false, true}) {
+    SCOPED_TRACE(late_load ? "a banner load while it is up" : "back within 40 frames");
+    AdRun run;
+    ASSERT_TRUE(run.start({{"ads_test_close_delay", 5}}));
+    ASSERT_TRUE(run.go(rm_g1_fillTruck));
+    if (late_load)
+      for (int i = 0; i < 400 && !run.ads().banner_shown(); ++i) run.step();
+    const size_t events_before = run.s.trace_of("analytics").size();
+    press_back(run);
+    ASSERT_TRUE(run.game().exists<win_end>());
+    if (late_load)
+      run.game().post(
+          {{"id", kAdServiceId}, {"type", "banner"}, {"action", "load"}, {"sta", 1}});
+    for (int i = 0; i < 120 && run.game().exists<win_end>(); ++i) {
+      EXPECT_FALSE(run.ads().banner_shown()) << "frame " << i;
+      run.step();
+    }
+    const auto events = run.s.trace_of("analytics");
+    for (size_t i = events_before; i < events.size(); ++i) {
+      const std::string payload = events[i]["payload"].is_string() ? events[i]["payload"] : "";
+      EXPECT_EQ(payload.find("before_banner"), std::string::npos) << payload;
+      EXPECT_EQ(payload.find("show_banner"), std::string::npos) << payload;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hp::test

@@ -5,6 +5,7 @@
 #include "input/mtObj.h"
 #include "input/screen_locker.h"
 #include "tests/support/scenario.h"
+#include "ui/btn.h"
 
 namespace hp::test {
 namespace {
@@ -35,6 +36,8 @@ class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(s.launch_on("rm_langSel"));
+    // The screen's own buttons would take the touches meant for the pads.
+    for (btn* b : s.game().all<btn>()) b->destroy();
     square = s.solid_image(100, 100);
   }
   Pad* pad(const std::string& name, double x, double y, double depth) {

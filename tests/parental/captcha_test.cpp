@@ -54,6 +54,13 @@ struct CloseCase {
   const char* solved;  // "1" or "0"
 };
 
+std::string close_case_name(const ::testing::TestParamInfo<CloseCase>& info) {
+  static const char* const kWays[] = {"Right", "Wrong", "CloseButton", "Outside", "BackKey"};
+  const std::string caller = info.param.caller;
+  return std::string(kWays[static_cast<int>(info.param.way)]) + "From" +
+         (caller == "lang_menu" ? "LanguageButton" : "ParentalButton");
+}
+
 class CaptchaClosing : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(CaptchaClosing, EachWayOutSendsItsEventAndGoesOnOnlyWhenRight) {
@@ -114,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{Way::wrong, "btn_parental", "rm_menu", "0"},
                       CloseCase{Way::close_button, "lang_menu", "rm_menu", "0"},
                       CloseCase{Way::outside, "btn_parental", "rm_menu", "0"},
-                      CloseCase{Way::back_key, "lang_menu", "rm_menu", "0"}));
+                      CloseCase{Way::back_key, "lang_menu", "rm_menu", "0"}),
+    close_case_name);
 
 }  // namespace
 }  // namespace hp::test

@@ -58,7 +58,11 @@ TEST_P(Transition, RunsItsFramesAndGivesPresentationBack) {
 INSTANTIATE_TEST_SUITE_P(Modes, Transition,
                          ::testing::Values(TransitionCase{1, 25, "transition_push_mid.png"},
                                            TransitionCase{0, 10, "transition_fade_mid.png"},
-                                           TransitionCase{7, 10, "transition_other_mid.png"}));
+                                           TransitionCase{7, 10, "transition_other_mid.png"}),
+                         [](const auto& info) {
+                           const double m = info.param.mode;
+                           return m == 1 ? "Push" : m == 0 ? "Fade" : "UnknownModeFades";
+                         });
 
 TEST_F(OnTheMenu, ModeMinusOneLeavesNoTransitionEntity) {
   room_goto_ext(s.game(), rm_g2_findColor, kCut, true);

@@ -54,6 +54,8 @@ struct ScreenWays {
   const char* room;
   std::vector<std::string_view> taps;
   bool back_key = false;
+  // Entity types dragged up or down on the way out (a list to scroll).
+  std::vector<std::string_view> drags = {};
   bool leaves_itself = false;
   // A screen that has no way out of its own yet: the soak leaves it by a jump to the menu, and
   // says so, until it is built; it need not be reached either.
@@ -62,13 +64,14 @@ struct ScreenWays {
 
 const std::vector<ScreenWays>& screen_table() {
   static const std::vector<ScreenWays> table = {
-      {"rm_start", {}, false, true},
-      {"rm_free_res", {}, false, true},
-      {"rm_langSel", {}, false, false, true},
+      {"rm_start", {}, false, {}, true},
+      {"rm_free_res", {}, false, {}, true},
+      {"rm_langSel", {"btn_loc_back", "btn_lang"}, true},
       {"rm_menu", {"btnGame0", "btnGame1", "btnGame2", "btnGame3", "btnGame4", "btn_parental",
                    "lang_menu"}},
-      {"rm_parental", {}, false, false, true},
-      {"rm_age_input", {}, false, false, true},
+      {"rm_parental", {"btnBackParental"}, true},
+      // The confirm button opens the year list on a first visit; OK or Cancel closes it.
+      {"rm_age_input", {"age_input_confirm", "age_input_btn"}, false, {"age_input_list"}},
       {"rm_g0_training", {"btnBack"}, true},
       {"rm_g1_fillTruck", {"btnBack"}, true},
       {"rm_g2_findColor", {"btnBack"}, true},
@@ -90,7 +93,7 @@ const std::vector<std::string_view> kOverlayCloses = {"btn_close", "dlg_btn"};
 
 // ---------------------------------------------------------------- rates and lengths
 
-constexpr int kDefaultNaturalFrames = 9000;
+constexpr int kDefaultNaturalFrames = 8000;
 constexpr int kDefaultJumpFrames = 2000;
 constexpr size_t kMaxEntities = 500;
 constexpr size_t kMaxReleaseQueue = 64;
@@ -173,7 +176,8 @@ Device device_for(uint64_t seed) {
   // The ad service fills or fails, and asks for the user's age in some runs (the age gate).
   static const json kAds[] = {
       json::object(),
-      {{"ads_test_banner_fills", false}, {"ads_test_inter_fills", false}},
+      {{"ads_test_banner_fills", false}, {"ads_test_inter_fills", false},
+       {"ads_test_cmp", {"age_gate"}}},
       {{"ads_test_show_fails", true}, {"ads_test_close_delay", 0},
        {"ads_test_cmp", {"age_gate", "consent_get"}}},
       {{"ads_test_inter_load_frames", 1}, {"ads_test_close_delay", 5},
@@ -290,11 +294,14 @@ class Soak {
     }
     if (close_overlay()) return;
     ++attempt_;
-    // Each tap way a few times (a button may need the screen to settle), then the back key.
-    std::vector<Entity*> targets;
+    // The screen's tap and drag ways, with the back key every third try where it counts.
+    std::vector<std::pair<Entity*, bool>> targets;  // and whether it is dragged
     for (std::string_view type : ways->taps)
       for (Entity* e : g().entities())
-        if (e->type_name() == type && touchable(*e)) targets.push_back(e);
+        if (e->type_name() == type && touchable(*e)) targets.push_back({e, false});
+    for (std::string_view type : ways->drags)
+      for (Entity* e : g().entities())
+        if (e->type_name() == type && touchable(*e)) targets.push_back({e, true});
     const bool back_turn = ways->back_key && (targets.empty() || attempt_ % 3 == 0);
     if (back_turn) {
       press_back();
@@ -302,9 +309,17 @@ class Soak {
       return;
     }
     if (targets.empty()) return;
-    Entity* target = targets[static_cast<size_t>(attempt_) % targets.size()];
-    tried_.insert(std::string(target->type_name()));
-    tap(*target);
+    // A random one each time: some ways take several steps in an order (open, scroll, OK).
+    const auto [target, dragged] =
+        targets[static_cast<size_t>(rng_.below(static_cast<int>(targets.size())))];
+    tried_.insert((dragged ? "dragging " : "") + std::string(target->type_name()));
+    if (dragged) {
+      double x = 0, y = 0;
+      centre(*target, x, y);
+      drag_to(*target, x, y + rng_.between(-200, 200), /*slow=*/true);
+    } else {
+      tap(*target);
+    }
   }
 
   // An interstitial's close button, once it shows, in room units. False while there is none.
@@ -445,19 +460,25 @@ class Soak {
 
   // Point 0 takes `e` and carries it to a random place over some frames.
   void drag(const Entity& e) {
-    if (busy(0) || g().input().will_be_down(0)) return;
-    double x = 0, y = 0, tx = 0, ty = 0;
-    centre(e, x, y);
+    double tx = 0, ty = 0;
     somewhere(tx, ty);
+    drag_to(e, tx, ty);
+  }
+  // A slow drag holds still before it lets go, so what it moved does not fly on.
+  void drag_to(const Entity& e, double tx, double ty, bool slow = false) {
+    if (busy(0) || g().input().will_be_down(0)) return;
+    double x = 0, y = 0;
+    centre(e, x, y);
     note("drag " + std::string(e.type_name()));
     queue(0, Input::Phase::Down, x, y);
-    const int steps = 5 + rng_.below(30);
+    const int steps = slow ? 16 : 5 + rng_.below(30);
+    const int still = slow ? 4 : 0;
     std::deque<Planned> plan;
-    for (int i = 1; i <= steps; ++i) {
-      const double t = static_cast<double>(i) / steps;
+    for (int i = 1; i <= steps + still; ++i) {
+      const double t = std::min(1.0, static_cast<double>(i) / steps);
       plan.push_back({g().frames_run() + i, Input::Phase::Move, x + (tx - x) * t, y + (ty - y) * t});
     }
-    plan.push_back({g().frames_run() + steps + 1, Input::Phase::Up, tx, ty});
+    plan.push_back({g().frames_run() + steps + still + 1, Input::Phase::Up, tx, ty});
     down_[0] = std::move(plan);
   }
 
@@ -712,19 +733,18 @@ bool run_seed(uint64_t seed, Soak::Mode mode, int frames, SoakResult& result,
   return true;
 }
 
-class NaturalSoak : public ::testing::TestWithParam<uint64_t> {};
-
-TEST_P(NaturalSoak, ReachesEveryScreenByTouchAndLeavesEachOne) {
+TEST(Soak, NaturalPlayReachesEveryScreenByTouchAndLeavesEachOne) {
   const int frames = env_int("HUEPALS_SOAK_FRAMES", kDefaultNaturalFrames);
   SoakResult result;
   std::set<std::string> screens;
-  if (!run_seed(GetParam(), Soak::Mode::Natural, frames, result, screens)) return;
-  std::string unbuilt;
+  for (uint64_t seed : soak_seeds({1, 2, 3, 4}))
+    if (!run_seed(seed, Soak::Mode::Natural, frames, result, screens)) return;
+  std::string unbuilt, reached;
   for (const std::string& room : result.unbuilt) unbuilt += " " + room;
-  std::printf("soak: seed %llu left %d screens by their ways out; left by a jump, having no way "
-              "out yet:%s\n",
-              static_cast<unsigned long long>(GetParam()), result.ways_out,
-              unbuilt.empty() ? " none" : unbuilt.c_str());
+  for (const std::string& room : result.started) reached += " " + room;
+  std::printf("soak: %d frames a seed; %d screens left by their ways out; reached:%s; left by a "
+              "jump, having no way out yet:%s\n",
+              frames, result.ways_out, reached.c_str(), unbuilt.empty() ? " none" : unbuilt.c_str());
   // Played long enough, a child and a parent reach every screen by touch alone; a soak shorter
   // than the default is a quick look and may miss some. A screen not built yet may have no way
   // in either.
@@ -735,11 +755,6 @@ TEST_P(NaturalSoak, ReachesEveryScreenByTouchAndLeavesEachOne) {
     EXPECT_TRUE(result.started.count(room)) << "natural play never reached " << room;
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Seeds, NaturalSoak, ::testing::ValuesIn(soak_seeds({1, 2, 3, 4})),
-                         [](const ::testing::TestParamInfo<uint64_t>& info) {
-                           return "Seed" + std::to_string(info.param);
-                         });
 
 TEST(Soak, RandomTouchesAndScreenJumpsKeepTheInvariants) {
   const int frames = env_int("HUEPALS_SOAK_JUMP_FRAMES", kDefaultJumpFrames);

@@ -10,9 +10,16 @@
 namespace hp::test {
 namespace {
 
+// A device whose language has no pack: the first run stays on the language screen.
+Options japanese_device(const Scenario& s) {
+  Options o = s.options();
+  o.device_language = "ja";
+  return o;
+}
+
 TEST(Startup, FirstLaunchGoesThroughTheIntermediateScreenToTheLanguageScreen) {
   Scenario s;
-  ASSERT_TRUE(s.launch());
+  ASSERT_TRUE(s.launch(japanese_device(s)));
   s.step(40);
   const auto rooms = s.rooms_started();
   ASSERT_GE(rooms.size(), 3u);
@@ -31,7 +38,8 @@ TEST(Startup, FirstLaunchGoesThroughTheIntermediateScreenToTheLanguageScreen) {
   const auto metrica = s.read_json("metrica.json");
   ASSERT_TRUE(metrica);
   EXPECT_EQ(metrica->size(), 9u);
-  for (const auto& [key, flag] : metrica->items()) EXPECT_EQ(flag, false) << key;
+  // Only the language screen's entry is recorded so far.
+  for (const auto& [key, flag] : metrica->items()) EXPECT_EQ(flag, key == "first_enter_lang") << key;
 
   const auto upd = s.read_json("upd.map");
   ASSERT_TRUE(upd);
@@ -54,11 +62,11 @@ TEST(Startup, TheDesktopLeavesTheLogoAtOnceAndCreatesTheControllersOnce) {
 
 TEST(Startup, LaterLaunchesCountUpAndAChosenLanguageOpensTheMenu) {
   Scenario s;
-  ASSERT_TRUE(s.launch());
+  ASSERT_TRUE(s.launch(japanese_device(s)));
   s.step(30);
   s.end();
 
-  ASSERT_TRUE(s.launch());
+  ASSERT_TRUE(s.launch(japanese_device(s)));
   ASSERT_TRUE(s.step_until_room("rm_langSel", 60)) << "no language chosen yet";
   EXPECT_EQ((*s.read_json("setting.json"))["run"], 2);
   s.end();
@@ -85,7 +93,7 @@ TEST(Startup, DamagedSettingsGiveTheDefaultsAndAreRewrittenWhole) {
         R"({"lang":"en","later":)" + std::string(20000, '[') + std::string(20000, ']') + "}"}) {
     Scenario s;
     s.write_file("setting.json", damaged);
-    ASSERT_TRUE(s.launch());
+    ASSERT_TRUE(s.launch(japanese_device(s)));
     s.step(5);
     const auto setting = s.read_json("setting.json");
     ASSERT_TRUE(setting) << "rewritten as valid JSON after: " << damaged.substr(0, 40);
@@ -146,7 +154,10 @@ TEST_P(AndroidStart, ControllersStartOnceWhenBothTheLogoAndTheFilesAreReady) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NotificationBeforeAndAfterTheLogoEnds, AndroidStart,
-                         ::testing::Values(AndroidCase{5, 90}, AndroidCase{150, 89}));
+                         ::testing::Values(AndroidCase{5, 90}, AndroidCase{150, 89}),
+                         [](const auto& info) {
+                           return "FilesReadyAtFrame" + std::to_string(info.param.notify_at);
+                         });
 
 // When remote configuration answers decides how long the armed exit waits on a phone.
 TEST(Startup, ThePhoneLeavesSoonAfterRemoteConfigurationAnswers) {

@@ -4,9 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include "core/screen_flow.h"
-#include "services/metrica_controller.h"
 
+#include "core/screen_flow.h"
+#include "services/app_services.h"
+#include "services/metrica_controller.h"
 #include "tests/support/scenario.h"
 
 namespace hp::test {
@@ -204,6 +205,10 @@ TEST(EnableMetricaValue, WhatRemoteConfigurationSaysDecidesWhatIsSent) {
     }
     EXPECT_EQ(other, c.other_sent) << c.value.dump();
     EXPECT_EQ(funnel, c.funnel_sent) << c.value.dump();
+    // A bad value changes only the list: the interface texts are made once, never again.
+    const app_services* app = s.game().first<app_services>();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->text_sets_made, 1) << c.value.dump();
   }
 }
 

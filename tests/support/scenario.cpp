@@ -30,6 +30,7 @@ Options Scenario::options() const {
   o.data_dir = std::filesystem::path(HUEPALS_DATA_DIR);
   o.trace = trace_file_;
   o.seed = 1;
+  o.system_config.clear();  // the machine's own product settings would change what tests see
   return o;
 }
 
@@ -82,6 +83,14 @@ std::vector<nlohmann::json> Scenario::trace_of(const std::string& type) const {
   std::vector<nlohmann::json> out;
   for (auto& j : trace())
     if (j.value("type", "") == type) out.push_back(j);
+  return out;
+}
+
+std::vector<std::string> Scenario::voice_lines_since(size_t mark) const {
+  std::vector<std::string> out;
+  const auto sounds = trace_of("sound");
+  for (size_t i = mark; i < sounds.size(); ++i)
+    if (sounds[i].value("kind", "") == "voice") out.push_back(sounds[i].value("asset", ""));
   return out;
 }
 
@@ -143,6 +152,19 @@ void Scenario::tap(double x, double y, int id, int hold) {
   in.queue_touch(id, Input::Phase::Down, x, y);
   step(hold);
   in.queue_touch(id, Input::Phase::Up, x, y);
+  step();
+}
+
+void Scenario::drag(double ax, double ay, double bx, double by, int frames, int id) {
+  Input& in = game().input();
+  in.queue_touch(id, Input::Phase::Down, ax, ay);
+  step();
+  for (int i = 1; i <= frames; ++i) {
+    const double t = static_cast<double>(i) / frames;
+    in.queue_touch(id, Input::Phase::Move, ax + (bx - ax) * t, ay + (by - ay) * t);
+    step();
+  }
+  in.queue_touch(id, Input::Phase::Up, bx, by);
   step();
 }
 

@@ -40,11 +40,25 @@ class Scenario {
   void step(int frames = 1);
   // Steps until the room is `room` or `limit` frames have passed; true when it got there.
   bool step_until_room(const std::string& room, int limit = 600);
+  // Steps until an entity of type T exists or `limit` frames have passed; the first one in
+  // creation order, or null.
+  template <class T>
+  T* step_until_entity(int limit = 600) {
+    for (int i = 0; i < limit && !game().exists<T>(); ++i) step();
+    return game().first<T>();
+  }
+  // Moves touch point `id` from A to B as a finger does: down at A, `frames` frames of moves
+  // evenly along the way (the last one onto B), up at B; one step after each.
+  void drag(double ax, double ay, double bx, double by, int frames, int id = 0);
   std::string room() const;
 
   // Every line of the trace so far, parsed.
   std::vector<nlohmann::json> trace() const;
   std::vector<nlohmann::json> trace_of(const std::string& type) const;
+  // A mark in the trace's sound lines, to read the voice lines spoken after it.
+  size_t sound_mark() const { return trace_of("sound").size(); }
+  // The voice lines started since `mark`, by asset name, in order.
+  std::vector<std::string> voice_lines_since(size_t mark) const;
   // The frames at which a debug line with exactly this text was written.
   std::vector<int64_t> debug_frames(const std::string& text) const;
   // The rooms started, in order.

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/screen_flow.h"
+#include "input/screen_locker.h"
 #include "services/app_services.h"
 #include "tests/support/scenario.h"
+#include "ui/btn_close.h"
 #include "ui/dlg.h"
 #include "ui/dlg_btn.h"
 
@@ -19,6 +21,11 @@ struct CloseCase {
 };
 
 class DialogClosing : public ::testing::TestWithParam<CloseCase> {};
+
+std::string close_case_name(const ::testing::TestParamInfo<CloseCase>& info) {
+  static const char* const kWays[] = {"BackKey", "Outside", "CloseButton", "Panel"};
+  return std::string(info.param.name) + "_" + kWays[static_cast<int>(info.param.way)];
+}
 
 TEST_P(DialogClosing, EachWayClosesTheDialogsThatAllowIt) {
   const CloseCase c = GetParam();
@@ -61,7 +68,21 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"no_inet", Way::outside, true}, CloseCase{"exit", Way::outside, true},
         CloseCase{"rate_us", Way::outside, true}, CloseCase{"start_lang", Way::outside, false},
         CloseCase{"exit", Way::close_button, true}, CloseCase{"rate_us", Way::close_button, true},
-        CloseCase{"exit", Way::panel, false}, CloseCase{"start_lang", Way::panel, false}));
+        CloseCase{"exit", Way::panel, false}, CloseCase{"start_lang", Way::panel, false}),
+    close_case_name);
+
+// A device that chose English before, with the desktop build's development aids, on the menu.
+Options dev_options(Scenario& s) {
+  s.write_file("setting.json", R"({"lang":"en","run":1})");
+  Options o = s.options();
+  o.dev = true;
+  o.launch = "rm_menu";
+  return o;
+}
+
+bool launch_dev_menu(Scenario& s) {
+  return s.launch(dev_options(s)) && s.step_until_room("rm_menu", 60);
+}
 
 dlg_btn* button_with(Game& g, DialogAction a) {
   for (dlg_btn* b : g.all<dlg_btn>())
@@ -124,7 +145,9 @@ TEST(Dialog, RetryWithoutNetworkToastsAtMostEveryThreeSeconds) {
 TEST(Dialog, StartingEnglishGoesToTheMenuWithEnglishSaved) {
   Scenario s;
   s.write_file("setting.json", R"({"lang":"XX"})");
-  ASSERT_TRUE(s.launch());
+  Options o = s.options();
+  o.device_language = "ja";  // no pack of its own: the first run stays on the language screen
+  ASSERT_TRUE(s.launch(o));
   ASSERT_TRUE(s.step_until_room("rm_langSel", 60));
   open_dialog(s.game(), "start_lang");
   s.step(2);
@@ -170,12 +193,8 @@ namespace {
 
 TEST(DialogLayoutTool, TabDragsElementsWithSnappingAndHomeWritesTheLayoutLaterDevRunsUse) {
   Scenario s;
-  s.write_file("setting.json", R"({"lang":"en","run":1})");
-  Options o = s.options();
-  o.dev = true;
-  o.launch = "rm_menu";
-  ASSERT_TRUE(s.launch(o));
-  ASSERT_TRUE(s.step_until_room("rm_menu", 60));
+  const Options o = dev_options(s);
+  ASSERT_TRUE(launch_dev_menu(s));
   Game& g = s.game();
   open_dialog(g, "rate_us");
   s.step(2);
@@ -247,6 +266,49 @@ TEST(DialogLayoutTool, WithoutDevTheKeysDoNothing) {
   s.step();
   EXPECT_FALSE(button_with(s.game(), DialogAction::yes_exit)->layout.active);
   EXPECT_FALSE(s.read_json("dev/dialog_layout.json"));
+}
+
+// The back key closes the dialog, and no locker or close button of any dialog is left.
+void back_leaves_no_dialog_layer(Scenario& s) {
+  Game& g = s.game();
+  g.input().queue_key(Key::Back, true);
+  s.step();
+  g.input().queue_key(Key::Back, false);
+  s.step(2);
+  EXPECT_FALSE(g.exists<dlg>());
+  EXPECT_FALSE(g.exists<screen_locker>());
+  EXPECT_FALSE(g.exists<btn_close>());
+}
+
+// The Ctrl aid of the desktop build opens one dialog after another: each Ctrl closes the open
+// one first, and the menu answers taps again once the last is closed by the back key.
+TEST(DialogDevAid, CtrlNeverStacksDialogsAndBackLeavesNoLayerBehind) {
+  Scenario s;
+  ASSERT_TRUE(launch_dev_menu(s));
+  Game& g = s.game();
+  for (int i = 0; i < 3; ++i) {
+    g.input().queue_key(Key::Ctrl, true);
+    s.step();
+    g.input().queue_key(Key::Ctrl, false);
+    s.step(2);
+    EXPECT_EQ(g.all<dlg>().size(), 1u) << "after Ctrl " << i + 1;
+    EXPECT_EQ(g.all<screen_locker>().size(), 1u) << "after Ctrl " << i + 1;
+  }
+  back_leaves_no_dialog_layer(s);
+}
+
+// Two dialogs open at once (as a service and the game can both open one): closing one takes
+// every layer of both, so nothing is left to swallow the child's taps.
+TEST(DialogDevAid, ClosingADialogRemovesEveryLayerOfEveryOpenDialog) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_menu"));
+  Game& g = s.game();
+  open_dialog(g, "exit");
+  s.step(2);
+  open_dialog(g, "rate_us");
+  s.step(2);
+  ASSERT_EQ(g.all<screen_locker>().size(), 2u);
+  back_leaves_no_dialog_layer(s);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/voice.h"
 #include "core/game.h"
 #include "games/hand_helper.h"
 #include "games/helper.h"
@@ -15,29 +16,14 @@
 #include "games/training/g0_btnNext.h"
 #include "games/training/g0_control.h"
 #include "games/training/g0_shape.h"
+#include "games/win_end.h"
+#include "runtime/skeleton.h"
 #include "tests/support/scenario.h"
 
 namespace hp::test {
 namespace {
 
 constexpr int kIntroLimit = 3000;
-
-// Steps until the Next button is there; the frames it took, or -1.
-int step_until_next(Scenario& s, int limit = kIntroLimit) {
-  for (int i = 0; i < limit; ++i) {
-    if (s.game().exists<g0_btnNext>()) return i;
-    s.step();
-  }
-  return -1;
-}
-
-std::vector<std::string> voice_lines_since(Scenario& s, size_t from) {
-  std::vector<std::string> out;
-  const auto sounds = s.trace_of("sound");
-  for (size_t i = from; i < sounds.size(); ++i)
-    if (sounds[i]["kind"] == "voice") out.push_back(sounds[i]["asset"]);
-  return out;
-}
 
 std::vector<g0_shape*> row_by_column(Game& g) {
   std::vector<g0_shape*> row = g.all<g0_shape>();
@@ -57,10 +43,10 @@ TEST(Training, EachColourIsIntroducedLeftToRightEachCharacterSayingColourThenSha
   Scenario s;
   ASSERT_TRUE(s.launch_on("rm_g0_training"));
   Game& g = s.game();
-  const size_t sounds_before = s.trace_of("sound").size();
+  const size_t mark = s.sound_mark();
   // The blot comes and fades in over 25 frames; nobody enters before it is there.
-  while (!g.exists<g0_blot>()) s.step();
-  const g0_blot* blot = g.first<g0_blot>();
+  const g0_blot* blot = s.step_until_entity<g0_blot>();
+  ASSERT_NE(blot, nullptr);
   EXPECT_NEAR(blot->image_alpha, 0.04, 1e-6) << "from 0, one step in its first frame";
   EXPECT_NEAR(blot->bbox()->top, g.g.view_y + 100, 1e-6);
   for (int i = 0; i < 23; ++i) {
@@ -78,7 +64,7 @@ TEST(Training, EachColourIsIntroducedLeftToRightEachCharacterSayingColourThenSha
   s.tap(row[4]->x, row[4]->y);
   EXPECT_FALSE(row[4]->show);
 
-  ASSERT_GE(step_until_next(s), 0);
+  ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
   const int color = g.first<g0_control>()->colors[0];
   ASSERT_GE(color, 0);
   ASSERT_LE(color, 10);
@@ -94,12 +80,12 @@ TEST(Training, EachColourIsIntroducedLeftToRightEachCharacterSayingColourThenSha
     EXPECT_DOUBLE_EQ(c->image_xscale, c->shape == 0 ? 0.18 : 0.36);
   }
   EXPECT_EQ(shapes.size(), 5u) << "all five shapes, each once";
-  EXPECT_EQ(voice_lines_since(s, sounds_before), expected);
+  EXPECT_EQ(s.voice_lines_since(mark), expected);
   EXPECT_FALSE(g.first<g0_blot>()->busy);
   EXPECT_EQ(g.all<g0_btnNext>().size(), 1u);
 
   // Free play: a character pressed says its lines again; the Next button is not made twice.
-  const size_t before = s.trace_of("sound").size();
+  const size_t pressed_mark = s.sound_mark();
   g0_shape* pressed = row_by_column(g)[2];
   s.tap(pressed->x, pressed->y);
   EXPECT_TRUE(pressed->busy);
@@ -107,7 +93,7 @@ TEST(Training, EachColourIsIntroducedLeftToRightEachCharacterSayingColourThenSha
   EXPECT_EQ(pressed->animation(), "Appear1");
   for (int i = 0; i < 600 && pressed->busy; ++i) s.step();
   EXPECT_FALSE(pressed->busy);
-  EXPECT_EQ(voice_lines_since(s, before),
+  EXPECT_EQ(s.voice_lines_since(pressed_mark),
             (std::vector<std::string>{"en_gc_" + g.g.color_name[color],
                                       "en_gc_" + g.g.shape_name[pressed->shape]}));
   EXPECT_EQ(g.all<g0_btnNext>().size(), 1u);
@@ -117,12 +103,13 @@ TEST(Training, WithSoundOffEachCharacterWaitsInsteadOfSpeakingAndTheIntroduction
   Scenario s;
   ASSERT_TRUE(s.launch_on("rm_g0_training", {{"sound", 0}}));
   Game& g = s.game();
-  const size_t sounds_before = s.trace_of("sound").size();
-  while (!g.exists<g0_shape>()) s.step();
+  const size_t mark = s.sound_mark();
+  ASSERT_NE(s.step_until_entity<g0_shape>(), nullptr);
   // From the blot's full colour: each character's entrance, then its 20 silent frames.
-  const int frames = step_until_next(s);
-  ASSERT_GE(frames, 0);
-  EXPECT_TRUE(voice_lines_since(s, sounds_before).empty());
+  const int64_t start = g.frame();
+  ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
+  const int64_t frames = g.frame() - start;
+  EXPECT_TRUE(s.voice_lines_since(mark).empty());
   const Animation* entrance = row_by_column(g)[0]->skeleton().skeleton()->animation("Appear1");
   ASSERT_NE(entrance, nullptr);
   const int each = entrance->frames + 20;
@@ -137,12 +124,14 @@ TEST(Training, ElevenColoursEachOnceThenTheFillTheTruckGame) {
   std::vector<int> shown;
   for (int round = 0; round < 11; ++round) {
     SCOPED_TRACE("colour " + std::to_string(round));
-    ASSERT_GE(step_until_next(s), 0);
+    ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
     shown.push_back(g.first<g0_blot>()->color);
     EXPECT_EQ(g.all<g0_blot>().size(), 1u);
     EXPECT_EQ(g.all<g0_shape>().size(), 5u);
     tap_next(s);
-    if (round < 10) EXPECT_EQ(s.room(), "rm_g0_training");
+    if (round < 10) {
+      EXPECT_EQ(s.room(), "rm_g0_training");
+    }
   }
   std::vector<int> sorted = shown;
   std::sort(sorted.begin(), sorted.end());
@@ -150,6 +139,67 @@ TEST(Training, ElevenColoursEachOnceThenTheFillTheTruckGame) {
   EXPECT_TRUE(s.step_until_room("rm_g1_fillTruck", 200));
   EXPECT_EQ(s.rooms_started().back(), "rm_g1_fillTruck");
 }
+
+// While a character speaks, the blot keeps quiet: pressed after the character, or pressed first
+// with the character pressed during the blot's dip.
+TEST(TrainingBlot, NeverSpeaksOverACharacter) {
+  for (const bool blot_first : {false, true}) {
+    SCOPED_TRACE(blot_first ? "blot first, character during its dip" : "character first");
+    Scenario s;
+    ASSERT_TRUE(s.launch_on("rm_g0_training"));
+    Game& g = s.game();
+    ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
+    s.step(40);  // the last name has ended: free play
+    const g0_blot* blot = g.first<g0_blot>();
+    const g0_shape* c = row_by_column(g)[2];
+    const std::string colour = "en_gc_" + g.g.color_name[static_cast<size_t>(c->color)];
+    const size_t mark = s.sound_mark();
+    if (blot_first) {
+      s.tap(blot->x, blot->y);
+      s.tap(c->x, c->y);
+    } else {
+      s.tap(c->x, c->y);
+      s.tap(blot->x, blot->y);
+    }
+    s.step(40);  // the character's entrance, then its colour
+    const auto lines = s.voice_lines_since(mark);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), colour), 1) << "only the character's";
+    EXPECT_EQ(g.resolve(blot->namsnd), nullptr);
+  }
+}
+
+// The back key while the eleventh Next dips (or once its screen change has begun) does nothing:
+// the click still leads on to fill-the-truck, with no celebration on the way.
+class TrainingLastNext : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrainingLastNext, TheBackKeyDuringTheDipIsIgnored) {
+  const int back_at = GetParam();  // frames after the press
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
+    tap_next(s);
+  }
+  const g0_btnNext* next = s.step_until_entity<g0_btnNext>(kIntroLimit);
+  ASSERT_NE(next, nullptr);
+  g.input().queue_touch(0, Input::Phase::Down, next->x, next->y);
+  s.step();
+  g.input().queue_touch(0, Input::Phase::Up, next->x, next->y);
+  s.step(back_at);
+  g.input().queue_key(Key::Back, true);
+  g.input().queue_key(Key::Back, false);
+  bool celebrated = false;
+  for (int i = 0; i < 200 && s.room() != "rm_g1_fillTruck"; ++i) {
+    s.step();
+    celebrated = celebrated || g.exists<win_end>();
+  }
+  EXPECT_EQ(s.room(), "rm_g1_fillTruck");
+  EXPECT_FALSE(celebrated);
+}
+
+INSTANTIATE_TEST_SUITE_P(DipFrames, TrainingLastNext, ::testing::Range(0, 12),
+                         [](const auto& info) { return "frame" + std::to_string(info.param); });
 
 TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHint) {
   Scenario s;
@@ -174,19 +224,62 @@ TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHin
   EXPECT_DOUBLE_EQ(hand->depth, -10);
   EXPECT_EQ(g.g.help, 0);
 
+  // A finger that lands on a character and slides away presses it once: its two lines, the
+  // hand taken away, the hint re-armed from the press.
   g0_shape* c = row_by_column(g)[1];
-  s.tap(c->x, c->y);
+  const size_t mark = s.sound_mark();
+  constexpr int kSlide = 10;
+  s.drag(c->x, c->y, 512, 150, kSlide);
   EXPECT_FALSE(g.exists<hand_helper>()) << "a press takes the hand away";
   EXPECT_EQ(g.g.help, 0);
   const helper* timer = g.first<helper>();
   ASSERT_NE(timer, nullptr);
-  EXPECT_NEAR(timer->alarm[0], kHintRearm - 2, 1) << "re-armed to seven seconds";
+  EXPECT_NEAR(timer->alarm[0], kHintRearm - (kSlide + 2), 1) << "re-armed to seven seconds";
+  for (int i = 0; i < 600 && c->busy; ++i) s.step();
+  EXPECT_EQ(s.voice_lines_since(mark),
+            (std::vector<std::string>{"en_gc_" + g.g.color_name[c->color],
+                                      "en_gc_" + g.g.shape_name[c->shape]}));
 
   // The tap gesture ends and the hand goes by itself; hints then come every five seconds.
-  for (int i = 0; i < 400 && !g.exists<hand_helper>(); ++i) s.step();
-  ASSERT_TRUE(g.exists<hand_helper>());
+  ASSERT_NE(s.step_until_entity<hand_helper>(400), nullptr);
   for (int i = 0; i < 200 && g.exists<hand_helper>(); ++i) s.step();
   EXPECT_FALSE(g.exists<hand_helper>());
+}
+
+
+// The mouth the character's animation shows at this frame, without any speaking.
+std::string animation_mouth(const g0_shape& c) {
+  const Skeleton& sk = *c.skeleton().skeleton();
+  return evaluate(sk, c.animation(), c.anim_frame())
+      .slots[static_cast<size_t>(sk.slot_index("mouth"))]
+      .attachment;
+}
+
+// A character saying its own colour and shape moves its mouth through several mouths, and only
+// then: during the instruction and while another character speaks, its mouth is its animation's.
+TEST(TrainingMouths, OnlyTheCharacterSayingItsLineMovesItsMouth) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g0_training"));
+  Game& g = s.game();
+  std::vector<std::set<std::string>> mouths(5);
+  for (int i = 0; i < kIntroLimit && !g.exists<g0_btnNext>(); ++i) {
+    s.step();
+    for (g0_shape* c : g.all<g0_shape>()) {
+      if (!c->has_skeleton()) continue;
+      const std::string shown = c->skeleton().attachment_of("mouth");
+      bool own_line = false;
+      for (snd_voice* v : g.all<snd_voice>())
+        own_line = own_line || (v->cbObj == c->ref() && g.audio().is_playing(v->sound));
+      if (!own_line) {
+        EXPECT_EQ(shown, animation_mouth(*c)) << "column " << c->ind << " at frame " << g.frame();
+        continue;
+      }
+      mouths[static_cast<size_t>(c->ind)].insert(shown);
+    }
+  }
+  ASSERT_TRUE(g.exists<g0_btnNext>());
+  for (size_t col = 0; col < mouths.size(); ++col)
+    EXPECT_GE(mouths[col].size(), 3u) << "column " << col << " spoke with a still mouth";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The fill-the-truck game's drawer: the same drawer as the find-the-colour game's, under its
 // own name (its owner also sets the drawer's alpha).
-#include "games/find_color/g2_shapeDrawer.h"
+#include "games/g2_shapeDrawer.h"
 
 namespace hp {
 

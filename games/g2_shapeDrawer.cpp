@@ -1,4 +1,4 @@
-#include "games/find_color/g2_shapeDrawer.h"
+#include "games/g2_shapeDrawer.h"
 
 #include "audio/sound.h"
 #include "core/game.h"
