@@ -22,6 +22,9 @@ packages=(
   fonts-noto-core fonts-noto-cjk fonttools
   # content: voice lines (flite, loudness measured by ffmpeg) and music (ABC to MIDI to sound)
   flite ffmpeg abcmidi fluidsynth fluid-soundfont-gm
+  # content: the other languages' voice lines (espeak-ng), and the English lines checked by ear
+  # of a recogniser (pocketsphinx with its US English model)
+  espeak-ng pocketsphinx pocketsphinx-en-us
   # a virtual display for window tests on machines without one
   xvfb xauth
 )

@@ -14,6 +14,9 @@
 #   assets/sound/NAME.sh         -> data/sound/NAME.ogg (an effect synthesised with sox)
 #   assets/music/NAME.abc        -> data/sound/NAME.ogg (a seamless loop: abc2midi, fluidsynth)
 #   assets/voice/lines.tsv       -> data/sound/en_NAME.ogg (each line spoken by flite)
+#                                   and, for every other language of the table, its lines
+#                                   spoken by espeak-ng into data/packs/CODE/NAME.ogg with
+#                                   data/packs/manifest.json (Russian: data/voice/ru/NAME.ogg)
 #                                   all listed in data/sound/sounds.json, which is then checked
 #                                   against assets/sound/required.txt
 #   assets/config/product.json   -> data/config/product.json (checked on the way)
@@ -39,6 +42,7 @@ set(HP_CONTENT_WORK_DIR ${CMAKE_BINARY_DIR}/content)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(SOX sox REQUIRED)
 find_program(FLITE flite REQUIRED)
+find_program(ESPEAK_NG espeak-ng REQUIRED DOC "espeak-ng from the Debian package espeak-ng")
 find_program(FFMPEG ffmpeg REQUIRED)
 find_program(ABC2MIDI abc2midi REQUIRED)
 find_program(FLUIDSYNTH fluidsynth REQUIRED)
@@ -314,19 +318,36 @@ add_custom_command(
   VERBATIM)
 list(APPEND HP_DATA_FILES ${HP_SOUND_FILES} ${HP_SOUND_CATALOGUE} ${HP_SOUND_CHECKED})
 
-# The measured figures of every sound (`cmake --build . --target sound_report`), and, among
-# the tests, the same measures held to the game's sound rules (peaks, loudness, silence at the
-# ends, seamless loops).
+# The measured figures of every sound and every language pack's lines
+# (`cmake --build . --target sound_report`), and, among the tests, the same measures held to the
+# game's sound rules (peaks, loudness, silence at the ends, seamless loops), with every language
+# of the voice table in its pack, whole and as its manifest says.
 set(HP_SOUND_LOOPS --loop snd_g3_transporter --loop snd_gc_shape_walk)
 add_custom_target(sound_report
   COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/sound_report.py --data ${HUEPALS_DATA_DIR}
           ${HP_SOUND_LOOPS} --sox ${SOX} --ffmpeg ${FFMPEG}
   DEPENDS ${HP_SOUND_CATALOGUE}
   VERBATIM)
+# What a speech recogniser hears in the English lines (`--target voice_hearing`): pocketsphinx
+# with its US English model, the only one Debian has for the game's languages.
+find_program(POCKETSPHINX pocketsphinx_continuous
+  DOC "pocketsphinx_continuous from the Debian packages pocketsphinx and pocketsphinx-en-us")
+if(POCKETSPHINX)
+  add_custom_target(voice_hearing
+    COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/hear_lines.py --data ${HUEPALS_DATA_DIR}
+            --table ${HP_VOICE_TABLE} --pocketsphinx ${POCKETSPHINX} --sox ${SOX} --jobs 4
+    DEPENDS ${HP_SOUND_CATALOGUE}
+    VERBATIM)
+endif()
 if(HUEPALS_TESTS)
   add_test(NAME sound_content
     COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/sound_report.py --data ${HUEPALS_DATA_DIR}
-            ${HP_SOUND_LOOPS} --check --sox ${SOX} --ffmpeg ${FFMPEG})
+            ${HP_SOUND_LOOPS} --check --table ${HP_VOICE_TABLE} --jobs 4
+            --sox ${SOX} --ffmpeg ${FFMPEG})
+  # The voice tools themselves: the table's faults, the speaking cache and checks, the packs.
+  add_test(NAME voice_tools
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/tools/voice_tools_test.py
+            ${HP_TOOLS_DIR} --espeak ${ESPEAK_NG} --sox ${SOX} --ffmpeg ${FFMPEG})
 endif()
 
 # ---- fonts and product settings ----
@@ -400,20 +421,50 @@ add_custom_command(
   VERBATIM)
 list(APPEND HP_DATA_FILES ${HP_STRINGS_OUT})
 
-# ---- language packs: the default pack source (data/packs) and the built-in packs
-# (data/voice), for now the English recordings of the colour, shape and praise lines under each
-# language's name; tools/make_packs.py says more ----
+# ---- language packs: every language of the voice table but English spoken by espeak-ng
+# (tools/speak_pack.py, one command a language, each line kept in a cache keyed by its words and
+# voice so only changed lines are spoken again), then gathered into the default pack source
+# (data/packs, with its manifest) and the built-in packs (data/voice: Russian) by
+# tools/make_packs.py ----
+set(HP_VOICE_VOICES ${HP_ASSETS_DIR}/voice/voices.json)
+set(HP_SPOKEN_DIR ${HP_CONTENT_WORK_DIR}/spoken)
+execute_process(
+  COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/voice_lines.py
+          --table ${HP_VOICE_TABLE} --languages
+  OUTPUT_VARIABLE HP_VOICE_LANGUAGES
+  ERROR_VARIABLE hp_voice_error
+  RESULT_VARIABLE hp_voice_result)
+if(NOT hp_voice_result EQUAL 0)
+  message(FATAL_ERROR "The voice table could not be read:\n${hp_voice_error}")
+endif()
+set(HP_SPOKEN_LISTS "")
+foreach(lang IN LISTS HP_VOICE_LANGUAGES)
+  set(list_file ${HP_SPOKEN_DIR}/${lang}.json)
+  add_custom_command(
+    OUTPUT ${list_file}
+    COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/speak_pack.py
+            --table ${HP_VOICE_TABLE} --voices ${HP_VOICE_VOICES} --lang ${lang}
+            --out-dir ${HP_SPOKEN_DIR}/${lang} --cache ${HP_CONTENT_WORK_DIR}/voice_cache
+            --list ${list_file} --espeak ${ESPEAK_NG} --sox ${SOX} --ffmpeg ${FFMPEG}
+    DEPENDS ${HP_VOICE_TABLE} ${HP_VOICE_VOICES} ${HP_TOOLS_DIR}/speak_pack.py
+            ${HP_TOOLS_DIR}/voice_lines.py
+    COMMENT "Speaking the voice lines of '${lang}'"
+    VERBATIM)
+  list(APPEND HP_SPOKEN_LISTS ${list_file})
+endforeach()
+
 set(HP_PACK_MANIFEST ${HUEPALS_DATA_DIR}/packs/manifest.json)
-set(HP_PACK_LINE_FILES ${HP_SOUND_FILES})
-list(FILTER HP_PACK_LINE_FILES INCLUDE REGEX "/en_gc_[^/]*\\.ogg$")
 add_custom_command(
   OUTPUT ${HP_PACK_MANIFEST}
   COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/make_packs.py
-          --sound-dir ${HUEPALS_DATA_DIR}/sound --source-out ${HUEPALS_DATA_DIR}/packs
-          --builtin-out ${HUEPALS_DATA_DIR}/voice --strings ${HP_ASSETS_DIR}/strings/strings.json
-          --prefix gc_ --builtin ru
-  DEPENDS ${HP_PACK_LINE_FILES} ${HP_ASSETS_DIR}/strings/strings.json ${HP_TOOLS_DIR}/make_packs.py
-  COMMENT "Making the default language packs"
+          --spoken ${HP_SPOKEN_DIR} --table ${HP_VOICE_TABLE} --voices ${HP_VOICE_VOICES}
+          --strings ${HP_ASSETS_DIR}/strings/strings.json
+          --source-out ${HUEPALS_DATA_DIR}/packs --builtin-out ${HUEPALS_DATA_DIR}/voice
+          --builtin ru
+  DEPENDS ${HP_SPOKEN_LISTS} ${HP_VOICE_TABLE} ${HP_VOICE_VOICES}
+          ${HP_ASSETS_DIR}/strings/strings.json ${HP_TOOLS_DIR}/make_packs.py
+          ${HP_TOOLS_DIR}/voice_lines.py
+  COMMENT "Making the language packs"
   VERBATIM)
 list(APPEND HP_DATA_FILES ${HP_PACK_MANIFEST})
 

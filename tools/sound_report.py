@@ -2,7 +2,8 @@
 """Measures every sound of the game's data directory and, with --check, holds each to the
 game's sound rules.
 
-    sound_report.py --data DATA_DIR [--loop NAME]... [--check] [--sox sox] [--ffmpeg ffmpeg]
+    sound_report.py --data DATA_DIR [--loop NAME]... [--check] [--table lines.tsv] [--jobs N]
+                    [--sox sox] [--ffmpeg ffmpeg]
 
 For each sound in DATA_DIR/sound/sounds.json it prints a row: length, sample peak (dBFS), RMS
 (dBFS, whole sound), the loudest 50 ms (dBFS), integrated loudness (LUFS, EBU R128 by ffmpeg,
@@ -14,6 +15,12 @@ taken everywhere else in those 40 ms ("seam x1.2" means the join is 1.2 times as
 ordinary step of the waveform near it; a click is tens or hundreds of times), with the size
 of that step in dBFS.
 
+The language packs are measured too: every file of every pack in DATA_DIR/packs/manifest.json
+(a pack listed without files is the built-in one in DATA_DIR/voice/<name>/), each row named
+<pack>/<line> and held to the voice lines' rules. With --table (assets/voice/lines.tsv) every
+language of the table must have a pack holding every line of the table, and each pack file's
+size and SHA-256 must be what the manifest says.
+
 --check fails (exit 1) naming every sound that breaks a rule: a peak at or above -1 dBFS,
 a DC offset above 0.5 %, a voice line off -16 LUFS by more than 1 LU or with more than 0.1 s
 of quiet at its start or 0.2 s at its end, music off -20 LUFS by more than 1 LU, an effect
@@ -24,12 +31,16 @@ two sides differ in level by more than 3 dB.
 
 import argparse
 import array
+import concurrent.futures
+import hashlib
 import json
 import math
 import os
 import re
 import subprocess
 import sys
+
+import voice_lines
 
 SILENCE_DB = -50.0
 SEAM_WINDOW = 0.02
@@ -151,6 +162,50 @@ def problems(row):
     return out
 
 
+def pack_sounds(data, table):
+    """({row name: entry} of every pack file, [faults of the packs themselves])."""
+    manifest_path = os.path.join(data, "packs", "manifest.json")
+    if not os.path.isfile(manifest_path):
+        return {}, ([f"{manifest_path}: no language packs were made"] if table else [])
+    with open(manifest_path, encoding="utf-8") as f:
+        packs = json.load(f)["packs"]
+    sounds, faults = {}, []
+    for pack in packs:
+        name = pack["name"]
+        if pack["files"]:
+            folder = os.path.join("packs", name)
+            files = pack["files"]
+            for entry in files:
+                path = os.path.join(data, folder, entry["path"])
+                blob = open(path, "rb").read() if os.path.isfile(path) else None
+                if blob is None:
+                    faults.append(f"{name}/{entry['path']}: listed in the manifest but missing")
+                elif len(blob) != entry["size"] or \
+                        hashlib.sha256(blob).hexdigest() != entry["sha256"]:
+                    faults.append(f"{name}/{entry['path']}: size or SHA-256 is not the manifest's")
+            paths = [e["path"] for e in files]
+        else:
+            folder = os.path.join("voice", name)
+            paths = sorted(p for p in os.listdir(os.path.join(data, folder)) if p.endswith(".ogg")) \
+                if os.path.isdir(os.path.join(data, folder)) else []
+        for rel in paths:
+            if rel.endswith(".ogg"):
+                sounds[f"{name}/{rel[:-4]}"] = {"file": os.path.join(folder, rel), "kind": "voice"}
+    if table:
+        languages = voice_lines.read_table(table)
+        names = {p["name"] for p in packs}
+        for code, lines in languages.items():
+            if code == "en":
+                continue
+            if code not in names:
+                faults.append(f"{code}: the voice table has the language but there is no pack")
+                continue
+            lacking = [line for line in lines if f"{code}/{line}" not in sounds]
+            if lacking:
+                faults.append(f"{code}: the pack lacks {', '.join(lacking)}")
+    return sounds, faults
+
+
 def fmt(v, spec):
     return "-" if v is None else format(v, spec)
 
@@ -173,22 +228,29 @@ def main():
     ap.add_argument("--data", required=True)
     ap.add_argument("--loop", action="append", default=[])
     ap.add_argument("--check", action="store_true")
+    ap.add_argument("--table")
+    ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--sox", default="sox")
     ap.add_argument("--ffmpeg", default="ffmpeg")
     args = ap.parse_args()
     try:
         with open(os.path.join(args.data, "sound", "sounds.json"), encoding="utf-8") as f:
             catalogue = json.load(f)
+        packs, pack_faults = pack_sounds(args.data, args.table)
         order = {"effect": 0, "music": 1, "voice": 2}
-        rows = [measure(args, n, e) for n, e in
-                sorted(catalogue.items(), key=lambda kv: (order.get(kv[1]["kind"], 3), kv[0]))]
-    except (OSError, ValueError, KeyError, subprocess.CalledProcessError) as e:
+        every = sorted(catalogue.items(), key=lambda kv: (order.get(kv[1]["kind"], 3), kv[0]))
+        every += sorted(packs.items())
+        with concurrent.futures.ProcessPoolExecutor(max(1, args.jobs)) as pool:
+            rows = list(pool.map(measure, [args] * len(every), *zip(*every)))
+    except (OSError, ValueError, KeyError, subprocess.CalledProcessError,
+            voice_lines.TableError) as e:
         print(f"sound_report: {e}", file=sys.stderr)
         return 1
     print_table(rows)
     if not args.check:
         return 0
     bad = [(r["name"], p) for r in rows for p in problems(r)]
+    bad += [("packs", p) for p in pack_faults]
     for name, p in bad:
         print(f"sound_report: {name}: {p}", file=sys.stderr)
     if bad:

@@ -181,7 +181,8 @@ TEST(Music, TheSwitchesSilenceIt) {
     o.launch = "rm_g1_fillTruck";
     ASSERT_TRUE(s.launch(o));
     s.step(40);
-    EXPECT_TRUE(s.trace_of("sound").empty()) << c.setting;
+    for (const auto& sound : s.trace_of("sound"))
+      EXPECT_NE(sound["kind"], "music") << c.setting << " " << sound.dump();
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include "core/game.h"
 #include "core/screen_flow.h"
+#include "games/find_color/g2_control.h"
+#include "games/find_color/g2_shape.h"
 #include "games/hand_helper.h"
 #include "games/helper.h"
 #include "tests/support/scenario.h"
@@ -37,6 +39,13 @@ TEST(HintOrder, ATargetCreatedAfterTheHintTimerHasTheHandOnItInTheFrameTheFlagRi
   Game& g = s.game();
   helper* timer = g.first<helper>();
   ASSERT_NE(timer, nullptr);
+  // Without the game's own controller and characters, and with a hook that points where the
+  // probe wrote (the game's own points only at its characters).
+  for (g2_control* c : g.all<g2_control>()) c->destroy();
+  for (g2_shape* c : g.all<g2_shape>()) c->destroy();
+  g.screens.find(g.room())->hint = [](Game& game) {
+    return std::optional<HintAim>{HintAim{{game.g.target_x, game.g.target_y}, std::nullopt}};
+  };
   auto* probe = create_entity<FindProbe>(g, 300, 410);
   ASSERT_GT(probe->id(), timer->id()) << "the probe comes after the layout's hint timer";
   ASSERT_DOUBLE_EQ(g.g.target_x, -50000);

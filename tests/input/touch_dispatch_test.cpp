@@ -143,6 +143,18 @@ TEST_F(Dispatch, TheBackKeyGoesOnlyToTheLowestDepthThatAsksForIt) {
   EXPECT_EQ(log, (Log{"dialog:back"}));
 }
 
+TEST_F(Dispatch, TheBackKeyAtEqualDepthsGoesToTheFirstMade) {
+  Pad* first = pad("first", -900, -900, -100);
+  first->track_back_key = true;
+  Pad* second = pad("second", -900, -900, -100);
+  second->track_back_key = true;
+  in().queue_key(Key::Back, true);
+  s.step();
+  in().queue_key(Key::Back, false);
+  s.step();
+  EXPECT_EQ(log, (Log{"first:back"}));
+}
+
 TEST_F(Dispatch, TheBackKeyWhereOnlyTheBackgroundAsksDoesNothingOffTheMenu) {
   in().queue_key(Key::Back, true);
   s.step();

@@ -398,7 +398,9 @@ TEST(LangScreen, TheBackButtonCancelsADownloadButOnAFirstRunDoesNothing) {
   EXPECT_FALSE(fs::exists(s.save_dir() / "packs" / "de"));
 }
 
-TEST(LangScreen, RussianSpeaksFromItsBuiltInPackAndAPackWithoutALinePlaysItInEnglish) {
+// Russian is built in with every line, colours and instructions alike (a pack without a line
+// playing it in English is the sound tests' case).
+TEST(LangScreen, RussianSpeaksEveryLineFromItsBuiltInPack) {
   Scenario s;
   ASSERT_TRUE(s.launch_on("rm_menu", {{"lang", "ru"}}));
   ASSERT_NE(sndPlay(s.game(), "en_gc_red"), nullptr);
@@ -409,7 +411,7 @@ TEST(LangScreen, RussianSpeaksFromItsBuiltInPackAndAPackWithoutALinePlaysItInEng
     if (line["kind"] == "voice") voices.push_back(line);
   ASSERT_EQ(voices.size(), 2u);
   EXPECT_EQ(voices[0]["file"], "voice/ru/gc_red.ogg");
-  EXPECT_FALSE(voices[1].contains("file")) << "the English line, built in";
+  EXPECT_EQ(voices[1]["file"], "voice/ru/g1_put_in_truck.ogg");
 }
 
 TEST(GetLang, DeviceSpellingsComeOutAsTheTablesCodes) {

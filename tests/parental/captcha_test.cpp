@@ -1,6 +1,7 @@
 // The parental question: its numbers, and every way it closes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "parental/capBtn.h"
@@ -20,6 +21,7 @@ TEST(Captcha, TheSumStaysWithinTenAndTheFourAnswersDifferWithOneRight) {
   Entity* caller = g.first<btn_parental>();
   ASSERT_NE(caller, nullptr);
   bool saw_zero = false;
+  std::set<int> right_places;  // which of the four buttons, from the left, held the sum
   for (uint64_t seed = 1; seed <= 400; ++seed) {
     g.random().seed_with(seed);
     captcha* q = kit::captcha(g, *caller, 14);
@@ -34,6 +36,7 @@ TEST(Captcha, TheSumStaysWithinTenAndTheFourAnswersDifferWithOneRight) {
     for (capBtn* b : g.all<capBtn>()) {
       answers.insert(b->num);
       right += b->num == q->num3;
+      if (b->num == q->num3) right_places.insert(static_cast<int>(std::lround((b->x - 350) / 110)));
       EXPECT_GE(b->num, 0);
       EXPECT_LE(b->num, 10);
     }
@@ -43,6 +46,7 @@ TEST(Captcha, TheSumStaysWithinTenAndTheFourAnswersDifferWithOneRight) {
     q->user_event(1);
   }
   EXPECT_TRUE(saw_zero) << "0 + 0 = ? can occur";
+  EXPECT_EQ(right_places, (std::set<int>{0, 1, 2, 3})) << "a child cannot learn where the sum is";
 }
 
 enum class Way { right, wrong, close_button, outside, back_key };

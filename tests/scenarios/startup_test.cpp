@@ -216,5 +216,13 @@ TEST(Startup, TheLogoJinglePlaysOnPhonesEvenWithTheSoundSwitchOff) {
   ASSERT_TRUE(s.step_until_room("rm_menu", 600)) << "iOS needs no assets_copy";
 }
 
+// A device that finished the learning sequence once starts knowing it, and keeps the saved key.
+TEST(Startup, AFinishedLearningSequenceIsReadBackAsFinished) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_menu", {{"game_complete", 1}}));
+  EXPECT_EQ(s.game().g.game_complete, 1);
+  EXPECT_EQ((*s.read_json("setting.json"))["game_complete"], 1);
+}
+
 }  // namespace
 }  // namespace hp::test

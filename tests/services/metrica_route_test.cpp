@@ -77,6 +77,10 @@ TEST(MetricaRoute, TheNextLaunchDiscoversNothingAgain) {
   s.write_file("setting.json", R"({"lang":"en","run":1})");
   ASSERT_TRUE(s.launch());
   ASSERT_TRUE(s.step_until_room("rm_menu", 60));
+  // Saved in the very frame the menu first shows: a run that ends now never says it again.
+  const auto metrica = s.read_json("metrica.json");
+  ASSERT_TRUE(metrica);
+  EXPECT_EQ(metrica->value("first_enter_menu", false), true);
   s.step(3);
   const size_t first = events(s).size();
   s.end();

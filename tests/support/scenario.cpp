@@ -133,12 +133,15 @@ bool Scenario::launch_on(const std::string& room) {
 }
 
 bool Scenario::launch_on(const std::string& room, const nlohmann::json& setting) {
+  return launch_on(room, setting, options());
+}
+
+bool Scenario::launch_on(const std::string& room, const nlohmann::json& setting, Options opts) {
   nlohmann::json saved = {{"lang", "en"}, {"run", 1}};
-  saved.update(setting);
+  if (setting.is_object()) saved.update(setting);
   write_file("setting.json", saved.dump());
-  Options o = options();
-  o.launch = room;
-  if (!launch(o)) return false;
+  opts.launch = room;
+  if (!launch(opts)) return false;
   if (!step_until_room(room, 120)) {
     ADD_FAILURE() << "never reached " << room;
     return false;

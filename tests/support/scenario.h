@@ -30,6 +30,9 @@ class Scenario {
   bool launch_on(const std::string& room);
   // The same with more saved settings (say {"sound": 0}) merged into that device's.
   bool launch_on(const std::string& room, const nlohmann::json& setting);
+  // The same with options of the test's own (a window size, product settings, a seed); their
+  // `launch` is set to `room`.
+  bool launch_on(const std::string& room, const nlohmann::json& setting, Options opts);
   // Queues a tap (down now, up after `hold` frames) of touch point `id` and steps through it.
   void tap(double x, double y, int id = 0, int hold = 1);
   // Ends the current run (closing its trace).

@@ -122,10 +122,14 @@ TEST(Training, ElevenColoursEachOnceThenTheFillTheTruckGame) {
   ASSERT_TRUE(s.launch_on("rm_g0_training"));
   Game& g = s.game();
   std::vector<int> shown;
+  std::set<std::vector<int>> orders;  // the row's shapes from the left, per colour
   for (int round = 0; round < 11; ++round) {
     SCOPED_TRACE("colour " + std::to_string(round));
     ASSERT_NE(s.step_until_entity<g0_btnNext>(kIntroLimit), nullptr);
     shown.push_back(g.first<g0_blot>()->color);
+    std::vector<int> order;
+    for (const g0_shape* c : row_by_column(g)) order.push_back(c->shape);
+    orders.insert(order);
     EXPECT_EQ(g.all<g0_blot>().size(), 1u);
     EXPECT_EQ(g.all<g0_shape>().size(), 5u);
     tap_next(s);
@@ -136,6 +140,7 @@ TEST(Training, ElevenColoursEachOnceThenTheFillTheTruckGame) {
   std::vector<int> sorted = shown;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})) << "never colorless";
+  EXPECT_GE(orders.size(), 3u) << "each colour draws its own order of shapes";
   EXPECT_TRUE(s.step_until_room("rm_g1_fillTruck", 200));
   EXPECT_EQ(s.rooms_started().back(), "rm_g1_fillTruck");
 }
@@ -212,7 +217,16 @@ TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHin
   }
   const g0_btnNext* next = g.first<g0_btnNext>();
   ASSERT_NE(next, nullptr);
-  s.step(kHintFirst - 1);
+  // It fades in by 0.06 a frame, whole after seventeen.
+  const double start = next->image_alpha;
+  EXPECT_LT(start, 0.07);
+  for (int i = 1; i < 17; ++i) {
+    s.step();
+    EXPECT_NEAR(next->image_alpha, std::min(1.0, start + 0.06 * i), 1e-9) << "frame " << i;
+  }
+  s.step();
+  EXPECT_DOUBLE_EQ(next->image_alpha, 1);
+  s.step(kHintFirst - 1 - 17);
   EXPECT_FALSE(g.exists<hand_helper>());
   s.step(2);
   const hand_helper* hand = g.first<hand_helper>();
@@ -242,8 +256,18 @@ TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHin
 
   // The tap gesture ends and the hand goes by itself; hints then come every five seconds.
   ASSERT_NE(s.step_until_entity<hand_helper>(400), nullptr);
-  for (int i = 0; i < 200 && g.exists<hand_helper>(); ++i) s.step();
-  EXPECT_FALSE(g.exists<hand_helper>());
+  std::vector<int64_t> shown_at;
+  bool was_up = true;
+  shown_at.push_back(g.frame());
+  for (int i = 0; i < 3 * kHintRepeat + 10; ++i) {
+    s.step();
+    const bool up = g.exists<hand_helper>();
+    if (up && !was_up) shown_at.push_back(g.frame());
+    was_up = up;
+  }
+  ASSERT_GE(shown_at.size(), 3u) << "an idle child keeps getting hints";
+  for (size_t i = 1; i < shown_at.size(); ++i)
+    EXPECT_EQ(shown_at[i] - shown_at[i - 1], kHintRepeat) << "hint " << i;
 }
 
 
