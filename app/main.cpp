@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "platform/driver/control.h"
 #include "platform/driver/protocol_output.h"
+#include "runtime/memory.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ int run_program(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hp::keep_large_blocks_apart();
   try {
     return run_program(argc, argv);
   } catch (const std::exception& e) {

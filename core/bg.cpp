@@ -1,5 +1,7 @@
 #include "core/bg.h"
 
+#include <algorithm>
+
 #include "core/game_screens.h"
 #include "core/image_cache.h"
 #include "ui/btn.h"
@@ -37,11 +39,28 @@ void bg::on_room_start() {
   }
 }
 
+CoverFit cover_fit(double image_w, double image_h, double area_w, double area_h) {
+  if (image_w <= 0 || image_h <= 0 || area_w <= 0 || area_h <= 0) return {};
+  CoverFit f;
+  f.scale = std::max(area_w / image_w, area_h / image_h);
+  f.w = std::min(image_w, area_w / f.scale);
+  f.h = std::min(image_h, area_h / f.scale);
+  f.left = (image_w - f.w) / 2;
+  f.top = (image_h - f.h) / 2;
+  return f;
+}
+
 void bg::on_draw() {
   Game& g = game<Game>();
-  if (!g.images().exists(sprite_index)) return;
-  g.draw().sprite_stretched(sprite_index, image_index, g.g.view_x, g.g.view_y, g.g.game_width,
-                            g.g.game_height, image_blend, image_alpha);
+  const Image* img = g.images().get(sprite_index);
+  if (!img) return;
+  const CoverFit f = cover_fit(img->width, img->height, g.g.game_width, g.g.game_height);
+  if (f.scale <= 0) return;
+  // Only the part that shows is drawn; its top-left lands on the visible area's.
+  g.draw().sprite_part(sprite_index, image_index, f.left, f.top, f.w, f.h,
+                       g.g.view_x + (img->xorigin - f.left) * f.scale,
+                       g.g.view_y + (img->yorigin - f.top) * f.scale, f.scale, f.scale, image_blend,
+                       image_alpha);
 }
 
 void bg::on_back_key() {

@@ -1,6 +1,7 @@
 #include "core/image_cache.h"
 
 #include "core/game.h"
+#include "runtime/memory.h"
 
 namespace hp {
 
@@ -26,11 +27,14 @@ ImageId loadSprite(Game& game, const std::string& path, const std::string& name)
 
 void FreeRes(Game& game) {
   const ImageId gear = game.images().sprite("spr_gear");
+  const bool any = !game.g.load_res.empty();
   while (!game.g.load_res.empty()) {
     const ImageId img = game.g.load_res.front();
     game.g.load_res.pop_front();
     if (img != gear) image_delete_safe(game, img);
   }
+  // The pictures' memory goes back to the system, not only to the heap.
+  if (any) give_back_free_memory();
 }
 
 ImageId screen_to_sprite(Game& game) {

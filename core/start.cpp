@@ -16,7 +16,9 @@ namespace hp {
 
 void start::on_create() {
   Game& g = game<Game>();
-  sprite_index = g.images().sprite("spr_logo");
+  // The desktop leaves the logo screen on the next frame, before the logo could be seen, so it
+  // does not decode the long strip of the logo's animation at all.
+  sprite_index = g.device().is_desktop() ? kNoImage : g.images().sprite("spr_logo");
   image_speed = 1;
   // The analytics service first, then the age gate's controller, before any ad service can
   // ask for the gate.

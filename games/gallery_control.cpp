@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/screen_flow.h"
+#include "games/celebration_pal.h"
 #include "games/gallery_character.h"
 #include "runtime/color.h"
 #include "ui/text_image.h"
@@ -88,6 +89,7 @@ void gallery_control::create_props() {
     c->set_skeleton(std::move(*celebration), file);
     c->image_xscale = c->image_yscale = 0.16;
     c->play_in_turn(animation_names(*c), 0);
+    create_celebration_pals(g, *c);
   } else {
     g.debug_line("gallery: " + error);
   }

@@ -1,8 +1,10 @@
 #include "games/win_end.h"
 
 #include "ads/mediation.h"
+#include "audio/sound.h"
 #include "core/game.h"
 #include "core/screen_flow.h"
+#include "games/celebration_pal.h"
 #include "input/mtObj.h"
 
 namespace hp {
@@ -14,6 +16,8 @@ constexpr int kInterstitialFallback = 150;  // 5 s without word from the ad serv
 constexpr int kLoadRetry = 60;              // ask for an interstitial 2 s later
 // Without its picture the screen still holds briefly, then continues and goes away.
 constexpr int kMissingPictureHold = 20;
+constexpr const char* kCelebrationSound = "snd_win_end";
+constexpr int kCelebrationPriority = 2;  // a game effect
 
 void enable_touch(Game& g, bool on) {
   for (mtObj* e : g.all<mtObj>()) e->mt_enable = on;
@@ -36,10 +40,13 @@ void win_end::on_create() {
     set_skeleton(std::move(*celebration), kCelebrationFile);
     const auto& animations = skeleton().skeleton()->animations;
     if (!animations.empty()) set_animation(animations.begin()->first);
+    create_celebration_pals(g, *this);
   } else {
     g.debug_line("win_end: " + error);
   }
   if (anim_frames() <= kHoldFrame) alarm[1] = kMissingPictureHold;
+  // The cheer goes through the sound switch like every effect.
+  snd(g, kCelebrationSound, kCelebrationPriority, false);
   enable_touch(g, false);
   inter_only = false;
 }

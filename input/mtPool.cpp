@@ -127,7 +127,9 @@ void mtPool::dispatch() {
       }
       if (mt_left_released[k] && num_eq(e->mt_devId_p, k)) {
         if (hit) e->on_release_over();
-        if (e->alive()) e->on_release_anywhere();
+        // A global entity has heard this touch end already, with every other one: one release
+        // anywhere per touch end, or a held piece would be dropped twice.
+        if (e->alive() && !e->mt_global) e->on_release_anywhere();
         e->mt_over = false;
         e->mt_devId_p = -1;
       }

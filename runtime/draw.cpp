@@ -78,6 +78,15 @@ void Draw::push_quad(TextureId tex, double x0, double y0, double x1, double y1, 
 
 namespace {
 
+// Texture pixels a unit of a frame, across and down: exact for each axis, so a picture whose
+// pixels do not divide evenly still ends on its last pixel.
+double pixels_a_unit_across(const Image& img, const ImageFrame& f) {
+  return f.w > 0 && img.width > 0 ? static_cast<double>(f.w) / img.width : 1;
+}
+double pixels_a_unit_down(const Image& img, const ImageFrame& f) {
+  return f.h > 0 && img.height > 0 ? static_cast<double>(f.h) / img.height : 1;
+}
+
 const ImageFrame* frame_of(const Image& img, double frame) {
   if (img.frames.empty()) return nullptr;
   const int n = static_cast<int>(img.frames.size());
@@ -122,8 +131,10 @@ void Draw::sprite_part(ImageId id, double frame, double left, double top, double
   const double x0 = x + (left - img->xorigin) * xscale;
   const double y0 = y + (top - img->yorigin) * yscale;
   const double x1 = x0 + w * xscale, y1 = y0 + h * yscale;
-  const double u0 = (f->x + left) / f->tex_w, v0 = (f->y + top) / f->tex_h;
-  const double u1 = (f->x + left + w) / f->tex_w, v1 = (f->y + top + h) / f->tex_h;
+  // The source rectangle is in units; a finer or coarser picture has other pixels a unit.
+  const double dx = pixels_a_unit_across(*img, *f), dy = pixels_a_unit_down(*img, *f);
+  const double u0 = (f->x + left * dx) / f->tex_w, v0 = (f->y + top * dy) / f->tex_h;
+  const double u1 = (f->x + (left + w) * dx) / f->tex_w, v1 = (f->y + (top + h) * dy) / f->tex_h;
   push_quad(f->texture, x0, y0, x1, y1, blend_to_rgba(blend, alpha), u0, v0, u1, v1);
 }
 
@@ -190,11 +201,12 @@ void Draw::textured_triangles(ImageId id, double frame, std::span<const TexVerte
   if (!f || f->tex_w <= 0 || f->tex_h <= 0) return;
   std::vector<Vertex> tris;
   tris.reserve(vs.size());
+  const double dx = pixels_a_unit_across(*img, *f), dy = pixels_a_unit_down(*img, *f);
   for (const TexVertex& t : vs) {
     Vertex v;
     map(t.x, t.y, v.x, v.y);
-    v.u = static_cast<float>((f->x + t.u) / f->tex_w);
-    v.v = static_cast<float>((f->y + t.v) / f->tex_h);
+    v.u = static_cast<float>((f->x + t.u * dx) / f->tex_w);
+    v.v = static_cast<float>((f->y + t.v * dy) / f->tex_h);
     v.color = blend_to_rgba(t.blend, t.alpha);
     tris.push_back(v);
   }

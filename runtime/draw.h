@@ -37,7 +37,7 @@ class Draw {
   // A picture's frame stretched over the rectangle (x, y, w, h); the origin is ignored.
   void sprite_stretched(ImageId img, double frame, double x, double y, double w, double h,
                         uint32_t blend = 0xFFFFFF, double alpha = 1);
-  // Part of a picture's frame (source rectangle in its pixels) with its top-left at (x, y).
+  // Part of a picture's frame (source rectangle in its units) with its top-left at (x, y).
   void sprite_part(ImageId img, double frame, double left, double top, double w, double h,
                    double x, double y, double xscale = 1, double yscale = 1,
                    uint32_t blend = 0xFFFFFF, double alpha = 1);
@@ -52,7 +52,8 @@ class Draw {
             bool outline = false);
   // A triangle strip with a colour per vertex.
   void triangle_strip(std::span<const StripVertex> vertices);
-  // Triangles (three vertices each) textured from a picture's frame, u/v in its pixels.
+  // Triangles (three vertices each) textured from a picture's frame, u/v in its units (its
+  // pixels, unless it is a finer picture).
   struct TexVertex {
     double x = 0, y = 0, u = 0, v = 0;
     uint32_t blend = 0xFFFFFF;

@@ -19,6 +19,7 @@ struct Vertex {
   float x = 0, y = 0;  // target pixels
   Rgba color;          // modulates the texture
   float u = 0, v = 0;  // normalised texture coordinates
+  friend bool operator==(const Vertex&, const Vertex&) = default;
 };
 
 struct DrawCmd {
@@ -37,6 +38,7 @@ struct DrawCmd {
   Rgba color;
   bool flag = true;
   float a = 0, b = 0;
+  friend bool operator==(const DrawCmd&, const DrawCmd&) = default;
 };
 
 struct DrawLayer {
@@ -46,6 +48,7 @@ struct DrawLayer {
     cmds.clear();
     vertices.clear();
   }
+  friend bool operator==(const DrawLayer&, const DrawLayer&) = default;
 };
 
 // Everything a backend needs to show one frame.
@@ -57,6 +60,22 @@ struct FrameDraw {
   // When true the backend first shows the screen image centred in the window; a transition
   // turns this off and draws the screen image itself.
   bool auto_present = true;
+  friend bool operator==(const FrameDraw&, const FrameDraw&) = default;
 };
+
+// Whether `next` shows exactly the picture `shown` did, so a backend that still shows `shown`
+// need not draw it again: the same calls with the same pictures, places, colours and opacity,
+// and no offscreen target drawn in either (a target keeps what earlier frames drew into it,
+// so the same calls need not give the same picture). Textures are never changed in place and
+// their ids are never reused, so the same id is the same picture.
+inline bool shows_same_picture(const FrameDraw& shown, const FrameDraw& next) {
+  const auto draws_offscreen = [](const DrawLayer& l) {
+    for (const DrawCmd& c : l.cmds)
+      if (c.kind == DrawCmd::Kind::Target) return true;
+    return false;
+  };
+  if (draws_offscreen(shown.screen) || draws_offscreen(shown.window)) return false;
+  return shown == next;
+}
 
 }  // namespace hp

@@ -1,6 +1,7 @@
 #include "runtime/image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -69,6 +70,53 @@ void compute_bbox(Image& img, const std::vector<uint8_t>& alpha, int stride) {
   img.bbox_bottom = b;
 }
 
+// A size in room units from a size in pixels at `density` pixels a unit.
+int units_of(int pixels, double density) {
+  return std::max(1, static_cast<int>(std::lround(pixels / density)));
+}
+
+// A picture's density as a number above 0 from its metadata (1 when it gives none).
+double density_of(const nlohmann::json& j) {
+  if (!j.is_object() || !j.contains("density") || !j["density"].is_number()) return 1;
+  const double d = j["density"].get<double>();
+  return d > 0 && std::isfinite(d) ? d : 1;
+}
+
+// The opaque flags of one frame (at `px_x` in a strip `stride` pixels wide) at unit
+// resolution: a unit is opaque when any pixel it covers is (or, for a picture of fewer pixels
+// than units, the pixel it lies in).
+std::vector<bool> unit_alpha(const std::vector<uint8_t>& alpha, int stride, int px_x, int px_w,
+                             int px_h, int w, int h) {
+  std::vector<bool> out(static_cast<size_t>(w) * h);
+  if (alpha.size() != static_cast<size_t>(stride) * px_h) return {};
+  if (w > px_w || h > px_h) {
+    for (int uy = 0; uy < h; ++uy)
+      for (int ux = 0; ux < w; ++ux)
+        out[static_cast<size_t>(uy) * w + ux] =
+            alpha[static_cast<size_t>(uy * px_h / h) * stride + px_x + ux * px_w / w] != 0;
+    return out;
+  }
+  for (int py = 0; py < px_h; ++py) {
+    const int uy = std::min(h - 1, py * h / px_h);
+    const uint8_t* row = alpha.data() + static_cast<size_t>(py) * stride + px_x;
+    for (int px = 0; px < px_w; ++px)
+      if (row[px]) out[static_cast<size_t>(uy) * w + std::min(w - 1, px * w / px_w)] = true;
+  }
+  return out;
+}
+
+// Sizes `img` in units for a picture of px_w x px_h pixels a frame at `density`.
+void set_units(Image& img, int px_w, int px_h, double density) {
+  if (density == 1) {
+    img.width = px_w;
+    img.height = px_h;
+    return;
+  }
+  img.width = units_of(px_w, density);
+  img.height = units_of(px_h, density);
+  img.density = static_cast<double>(px_w) / img.width;
+}
+
 }  // namespace
 
 ImageStore::~ImageStore() {
@@ -124,6 +172,14 @@ std::optional<SpriteStrip> read_sprite_strip(const std::string& text, int pictur
               std::to_string(picture_w) + " pixels wide";
     return std::nullopt;
   }
+  if (const auto d = j.find("density"); d != j.end()) {
+    if (!d->is_number() || *d <= 0 || *d > kMaxSpriteDensity) {
+      problem = "\"density\" must be a number above 0 and at most " +
+                std::to_string(static_cast<int>(kMaxSpriteDensity));
+      return std::nullopt;
+    }
+    strip.density = d->get<double>();
+  }
   const int frame_w = picture_w / strip.frames;
   const auto origin = [&](const char* key, double size, double& out) {
     const auto o = j.find(key);
@@ -167,17 +223,22 @@ ImageId ImageStore::load_sprite(const std::string& name, std::string& problem) {
   Image img;
   img.name = name;
   img.builtin = true;
-  img.width = loaded->width / frames;
-  img.height = loaded->height;
+  const int px_w = loaded->width / frames;
+  set_units(img, px_w, loaded->height, strip.density);
   img.xorigin = strip.xorigin;
   img.yorigin = strip.yorigin;
   for (int i = 0; i < frames; ++i) {
     ImageFrame f;
     f.texture = loaded->texture;
-    f.x = i * img.width;
+    f.x = i * px_w;
     f.tex_w = loaded->width;
     f.tex_h = loaded->height;
-    if (loaded->alpha.size() == static_cast<size_t>(loaded->width) * loaded->height) {
+    if (img.density != 1) {
+      f.w = px_w;
+      f.h = loaded->height;
+      f.alpha = unit_alpha(loaded->alpha, loaded->width, f.x, px_w, loaded->height, img.width,
+                           img.height);
+    } else if (loaded->alpha.size() == static_cast<size_t>(loaded->width) * loaded->height) {
       f.alpha.resize(static_cast<size_t>(img.width) * img.height);
       for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
@@ -186,7 +247,10 @@ ImageId ImageStore::load_sprite(const std::string& name, std::string& problem) {
     }
     img.frames.push_back(std::move(f));
   }
-  compute_bbox(img, loaded->alpha, loaded->width);
+  if (img.density != 1)
+    compute_bbox(img);
+  else
+    compute_bbox(img, loaded->alpha, loaded->width);
   return insert(std::move(img));
 }
 
@@ -208,17 +272,28 @@ ImageId ImageStore::load_path(const std::filesystem::path& file) {
 ImageId ImageStore::load_picture(const std::filesystem::path& file, const std::string& name) {
   auto loaded = platform_->load_image(file);
   if (!loaded) return kNoImage;
+  double density = 1;
+  if (std::ifstream meta{std::filesystem::path(file).replace_extension(".json")})
+    density = density_of(nlohmann::json::parse(meta, nullptr, false));
   Image img;
   img.name = name;
-  img.width = loaded->width;
-  img.height = loaded->height;
+  set_units(img, loaded->width, loaded->height, density);
   ImageFrame f;
   f.texture = loaded->texture;
   f.tex_w = loaded->width;
   f.tex_h = loaded->height;
-  f.alpha.assign(loaded->alpha.begin(), loaded->alpha.end());
+  if (img.density != 1) {
+    f.w = loaded->width;
+    f.h = loaded->height;
+    f.alpha = unit_alpha(loaded->alpha, loaded->width, 0, loaded->width, loaded->height, img.width,
+                         img.height);
+  } else
+    f.alpha.assign(loaded->alpha.begin(), loaded->alpha.end());
   img.frames.push_back(std::move(f));
-  compute_bbox(img, loaded->alpha, loaded->width);
+  if (img.density != 1)
+    compute_bbox(img);
+  else
+    compute_bbox(img, loaded->alpha, loaded->width);
   return insert(std::move(img));
 }
 
@@ -240,14 +315,19 @@ ImageId ImageStore::adopt(TextureId texture, const std::string& name) {
 }
 
 ImageId ImageStore::from_pixels(int w, int h, std::span<const uint8_t> rgba,
-                                const std::string& name) {
+                                const std::string& name, double density) {
   if (!platform_ || w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * h * 4)
     return kNoImage;
   const ImageId id = adopt(platform_->create_texture(w, h, rgba), name);
   if (Image* img = get_mut(id)) {
-    auto& alpha = img->frames[0].alpha;
-    alpha.resize(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4 + 3] > 0;
+    std::vector<uint8_t> opaque(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = rgba[i * 4 + 3] > 0;
+    set_units(*img, w, h, density > 0 && std::isfinite(density) ? density : 1);
+    if (img->density != 1) {
+      img->frames[0].w = w;
+      img->frames[0].h = h;
+    }
+    img->frames[0].alpha = unit_alpha(opaque, w, 0, w, h, img->width, img->height);
     compute_bbox(*img);
   }
   return id;

@@ -5,8 +5,9 @@
 #   assets/background/NAME.svg   -> data/background/NAME.png
 #   tools/make_logo.py           -> data/sprites/spr_logo.png + spr_logo.json (animated strip)
 #   assets/skeletons/DIR/NAME.rig.json (+ the SVG it names, + its shared animations file)
-#                                -> data/DIR/NAME.json + NAME.atlas.png (a skeleton: every layer
-#                                   of the SVG rendered alone, trimmed and packed by
+#                                -> data/DIR/NAME.json + NAME.atlas.png + NAME.atlas.json (a
+#                                   skeleton: every layer of the SVG rendered alone (at the
+#                                   rig's "atlas_scale"), trimmed and packed by
 #                                   tools/atlas/atlas_pack.cpp, the result loaded by the game's
 #                                   loader in tools/atlas/skeleton_check.cpp, all driven by
 #                                   tools/skeleton_build.py; the characters' animations are
@@ -28,7 +29,12 @@
 #   Noto Sans CJK SC (fonts-noto-cjk) cut to the characters of assets/strings/*.json by
 #                                   tools/cjk_font.py -> data/fonts/NotoSansCJKsc-{Regular,Bold}.otf
 #
-# Every picture is rendered at the size its SVG declares, which is the size the game draws it.
+# Every picture is drawn in the game at the size its SVG declares, in room units. Most are
+# rendered at that size, one pixel a unit; the interface art (buttons, dialogs, the parental
+# question, the small menu button, the flags) is rendered HP_UI_DENSITY times larger, the scale
+# a wide phone (2400x1080) draws it at, with a NAME.json beside it that tells the game so, so
+# that it stays sharp there. The scene pictures stay at one pixel a unit: at the phone's scale
+# each would take three and a half times its memory.
 # Each output is its own custom command, so an edit rebuilds only what it touches and ninja makes
 # them side by side. New files in assets/ are picked up on the next build (the globs re-run);
 # an edit of the voice table re-runs CMake, which rewrites the words only of the lines that
@@ -77,6 +83,34 @@ function(hp_render_svg svg png)
   set(HP_DATA_FILES ${HP_DATA_FILES} ${png} PARENT_SCOPE)
 endfunction()
 
+# Pixels a room unit of the interface art: a 2400x1080 display shows 1278 units across.
+set(HP_UI_DENSITY 1.875)
+
+# SVG_SOURCE -> PNG at HP_UI_DENSITY times the SVG's size, and META_OUT saying so; META_IN, when
+# not empty, is the picture's own description (a strip's frames and origin), checked and kept.
+function(hp_render_ui_svg svg png meta_in meta_out)
+  file(RELATIVE_PATH rel ${HUEPALS_DATA_DIR} ${png})
+  if(meta_in)
+    set(meta_cmd ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/check_json.py sprite ${meta_in} ${meta_out}
+                 --density ${HP_UI_DENSITY})
+  else()
+    set(meta_cmd ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/check_json.py density ${HP_UI_DENSITY}
+                 ${meta_out})
+  endif()
+  add_custom_command(
+    OUTPUT ${png} ${meta_out}
+    COMMAND ${RSVG_CONVERT} --format=png --zoom=${HP_UI_DENSITY} --output=${png}.tmp ${svg}
+    COMMAND ${CMAKE_COMMAND} -E rename ${png}.tmp ${png}
+    COMMAND ${meta_cmd}
+    DEPENDS ${svg} ${meta_in} ${HP_TOOLS_DIR}/check_json.py
+    COMMENT "Drawing ${rel} for sharp screens"
+    VERBATIM)
+  set(HP_DATA_FILES ${HP_DATA_FILES} ${png} ${meta_out} PARENT_SCOPE)
+endfunction()
+
+# The interface art among the built-in sprites (the rest are scenes and game art).
+set(HP_UI_SPRITE_PATTERN "^(spr_btn_.*|spr_dlg_btn|spr_g0_btnNext|spr_gear)$")
+
 # A checked copy of a content JSON file (kind: sprite or settings, see tools/check_json.py).
 function(hp_check_copy kind src dst)
   file(RELATIVE_PATH rel ${HUEPALS_DATA_DIR} ${dst})
@@ -93,10 +127,18 @@ endfunction()
 file(GLOB HP_SPRITE_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/sprites/*.svg)
 foreach(svg IN LISTS HP_SPRITE_SVGS)
   get_filename_component(name ${svg} NAME_WE)
-  hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/sprites/${name}.png)
+  set(meta "")
   if(EXISTS ${HP_ASSETS_DIR}/sprites/${name}.json)
-    hp_check_copy(sprite ${HP_ASSETS_DIR}/sprites/${name}.json
+    set(meta ${HP_ASSETS_DIR}/sprites/${name}.json)
+  endif()
+  if(name MATCHES "${HP_UI_SPRITE_PATTERN}")
+    hp_render_ui_svg(${svg} ${HUEPALS_DATA_DIR}/sprites/${name}.png "${meta}"
       ${HUEPALS_DATA_DIR}/sprites/${name}.json)
+    continue()
+  endif()
+  hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/sprites/${name}.png)
+  if(meta)
+    hp_check_copy(sprite ${meta} ${HUEPALS_DATA_DIR}/sprites/${name}.json)
   endif()
 endforeach()
 
@@ -140,8 +182,9 @@ foreach(rig IN LISTS HP_RIGS)
 
   set(json ${HUEPALS_DATA_DIR}/${rel}.json)
   set(atlas ${HUEPALS_DATA_DIR}/${rel}.atlas.png)
+  set(atlas_meta ${HUEPALS_DATA_DIR}/${rel}.atlas.json)
   add_custom_command(
-    OUTPUT ${json} ${atlas}
+    OUTPUT ${json} ${atlas} ${atlas_meta}
     COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/skeleton_build.py
             --rig ${rig} --json ${json} --atlas ${atlas}
             --work ${HP_CONTENT_WORK_DIR}/skeletons/${rel}
@@ -150,7 +193,7 @@ foreach(rig IN LISTS HP_RIGS)
     DEPENDS ${sources} ${HP_TOOLS_DIR}/skeleton_build.py hp_atlas_pack hp_skeleton_check
     COMMENT "Building the skeleton ${rel}"
     VERBATIM)
-  list(APPEND HP_DATA_FILES ${json} ${atlas})
+  list(APPEND HP_DATA_FILES ${json} ${atlas} ${atlas_meta})
 endforeach()
 
 # ---- the animated logo: a generated strip of frames ----
@@ -178,7 +221,8 @@ file(MAKE_DIRECTORY ${HUEPALS_DATA_DIR}/UI/dlg)
 file(GLOB HP_DIALOG_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/UI/dlg/*.svg)
 foreach(svg IN LISTS HP_DIALOG_SVGS)
   get_filename_component(name ${svg} NAME_WE)
-  hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/UI/dlg/${name}.png)
+  hp_render_ui_svg(${svg} ${HUEPALS_DATA_DIR}/UI/dlg/${name}.png ""
+    ${HUEPALS_DATA_DIR}/UI/dlg/${name}.json)
 endforeach()
 
 # ---- the parental question's art: assets/UI/NAME.svg -> data/UI/NAME.png (the top level only;
@@ -188,7 +232,8 @@ foreach(dir UI menu)
   file(GLOB HP_${dir}_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/${dir}/*.svg)
   foreach(svg IN LISTS HP_${dir}_SVGS)
     get_filename_component(name ${svg} NAME_WE)
-    hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/${dir}/${name}.png)
+    hp_render_ui_svg(${svg} ${HUEPALS_DATA_DIR}/${dir}/${name}.png ""
+      ${HUEPALS_DATA_DIR}/${dir}/${name}.json)
   endforeach()
 endforeach()
 
@@ -197,9 +242,11 @@ file(MAKE_DIRECTORY ${HUEPALS_DATA_DIR}/lang)
 file(GLOB HP_LANG_SVGS CONFIGURE_DEPENDS ${HP_ASSETS_DIR}/lang/*.svg)
 foreach(svg IN LISTS HP_LANG_SVGS)
   get_filename_component(name ${svg} NAME_WE)
-  hp_render_svg(${svg} ${HUEPALS_DATA_DIR}/lang/${name}.png)
+  hp_render_ui_svg(${svg} ${HUEPALS_DATA_DIR}/lang/${name}.png ""
+    ${HUEPALS_DATA_DIR}/lang/${name}.json)
   # Two looks made from each flag: grey, for a pack that cannot be fetched while offline, and a
-  # flat white silhouette (tinted when drawn) for the glow round the suggested language.
+  # flat white silhouette (tinted when drawn) for the glow round the suggested language. They
+  # have the flag's pixels, so the same note of its density lies beside each.
   if(name MATCHES "^spr_lang_")
     foreach(look grey glow)
       if(look STREQUAL grey)
@@ -208,15 +255,18 @@ foreach(svg IN LISTS HP_LANG_SVGS)
         set(filter format=rgba,lutrgb=r=255:g=255:b=255)
       endif()
       set(out ${HUEPALS_DATA_DIR}/lang/${name}_${look}.png)
+      set(out_meta ${HUEPALS_DATA_DIR}/lang/${name}_${look}.json)
       add_custom_command(
-        OUTPUT ${out}
+        OUTPUT ${out} ${out_meta}
         COMMAND ${FFMPEG} -loglevel error -y -i ${HUEPALS_DATA_DIR}/lang/${name}.png
                 -vf ${filter} ${out}.tmp.png
         COMMAND ${CMAKE_COMMAND} -E rename ${out}.tmp.png ${out}
-        DEPENDS ${HUEPALS_DATA_DIR}/lang/${name}.png
+        COMMAND ${Python3_EXECUTABLE} ${HP_TOOLS_DIR}/check_json.py density ${HP_UI_DENSITY}
+                ${out_meta}
+        DEPENDS ${HUEPALS_DATA_DIR}/lang/${name}.png ${HP_TOOLS_DIR}/check_json.py
         COMMENT "Making lang/${name}_${look}.png"
         VERBATIM)
-      list(APPEND HP_DATA_FILES ${out})
+      list(APPEND HP_DATA_FILES ${out} ${out_meta})
     endforeach()
   endif()
 endforeach()

@@ -10,7 +10,11 @@ The rig names its SVG (the whole skeleton drawn in its setup pose, every drawabl
 positions of their pivots (parents first), the slots in draw order with the layer each shows
 and its colour role, and the animations in the game's own format, inline or in a shared file
 ("animations_file"), whose translations "animation_scale" multiplies (art drawn at another
-size than the one the shared animations were made for).
+size than the one the shared animations were made for), and "atlas_scale" (at most 1), the
+atlas pixels a unit of the art: art drawn larger than the game ever shows it (the circle, drawn
+twice as large and always shown at half scale) is packed at fewer pixels, and the atlas's
+description beside it (NAME.atlas.json, {"density": d}) tells the game, which places and draws
+every region in units of the art all the same.
 
 Each layer is rendered alone at the canvas size, cut to its opaque pixels and packed into the
 atlas; a region's origin is the pivot of the bone its slot hangs on. The result is loaded with
@@ -278,7 +282,7 @@ def hidden_all_but(tree, path):
     return ET.ElementTree(root)
 
 
-def render_layers(tree, found, work, rsvg):
+def render_layers(tree, found, work, rsvg, zoom):
     os.makedirs(work, exist_ok=True)
     jobs = []
     for layer in sorted(found):
@@ -290,7 +294,7 @@ def render_layers(tree, found, work, rsvg):
     running = []
     for job in jobs:
         running.append((job, subprocess.Popen(
-            [rsvg, "--format=png", "--output=" + job[2], job[1]],
+            [rsvg, "--format=png", f"--zoom={zoom}", "--output=" + job[2], job[1]],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)))
         if len(running) >= limit:
             finish(running.pop(0))
@@ -319,13 +323,16 @@ def pack(pngs, atlas_tmp, work, packer):
 
 # ---------------------------------------------------------------- the output
 
-def skeleton_json(atlas_name, bones, bone_index, slots, origins, rects, anims):
+def skeleton_json(atlas_name, bones, bone_index, slots, origins, rects, anims, scale):
+    """Regions in units of the art: atlas pixels divided by the atlas scale."""
     regions = {}
     for layer in sorted(origins):
         r = rects["regions"][layer]
         at = bones[bone_index[origins[layer][0]]]["at"]
-        regions[layer] = {"x": r["x"], "y": r["y"], "w": r["w"], "h": r["h"],
-                          "ox": tidy(at[0] - r["left"]), "oy": tidy(at[1] - r["top"])}
+        regions[layer] = {"x": tidy(r["x"] / scale), "y": tidy(r["y"] / scale),
+                          "w": tidy(r["w"] / scale), "h": tidy(r["h"] / scale),
+                          "ox": tidy(at[0] - r["left"] / scale),
+                          "oy": tidy(at[1] - r["top"] / scale)}
     return {
         "atlas": atlas_name,
         "regions": regions,
@@ -371,8 +378,11 @@ def build(args):
             raise BuildError(f"{where}: unknown layer {quoted(layer)} "
                              f"(no <g id={quoted(layer)}> in {rig['svg']})")
 
+    scale = rig.get("atlas_scale", 1)
+    if isinstance(scale, bool) or not isinstance(scale, (int, float)) or not 0 < scale <= 1:
+        raise BuildError("atlas_scale: must be a number above 0 and at most 1")
     atlas_tmp = args.atlas + ".tmp.png"
-    rects = pack(render_layers(tree, found, args.work, args.rsvg), atlas_tmp, args.work,
+    rects = pack(render_layers(tree, found, args.work, args.rsvg, scale), atlas_tmp, args.work,
                  args.pack)
     for layer, (_, where) in sorted(origins.items()):
         if rects["regions"][layer]["w"] == 0:
@@ -380,7 +390,7 @@ def build(args):
                              f"{rig['svg']}")
 
     doc = skeleton_json(os.path.basename(args.atlas), bones, bone_index, slots, origins, rects,
-                        anims)
+                        anims, scale)
     json_tmp = args.json + ".tmp"
     with open(json_tmp, "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=1)
@@ -391,6 +401,10 @@ def build(args):
             os.remove(tmp)
         why = proc.stderr.strip().removeprefix(json_tmp + ": ")
         raise BuildError(f"the game's loader refuses the result: {why}")
+    meta = os.path.splitext(args.atlas)[0] + ".json"
+    with open(meta + ".tmp", "w", encoding="utf-8") as f:
+        json.dump({"density": scale}, f)
+    os.replace(meta + ".tmp", meta)
     os.replace(atlas_tmp, args.atlas)
     os.replace(json_tmp, args.json)
 

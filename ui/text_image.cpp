@@ -12,6 +12,14 @@ namespace {
 
 constexpr double kSmallestSize = 6;
 constexpr double kSizeStep = 2;
+// Texts are set at the display's scale (its pixels a room unit), so they stay sharp where the
+// game is drawn larger than one pixel a unit; up to this many, which covers a wide phone.
+constexpr double kMostTextDensity = 2;
+
+double text_density(const Game& game) {
+  if (game.g.game_width <= 0 || game.g.display_w <= 0) return 1;
+  return std::clamp(game.g.display_w / game.g.game_width, 1.0, kMostTextDensity);
+}
 
 double aligned(int align, double length) {
   switch (align) {
@@ -30,13 +38,15 @@ ImageId _text_to_sprite(Game& game, const std::string& text, double size, int st
                         double max_width) {
   TextRenderer* renderer = game.platform().text_renderer();
   if (!renderer) return kNoImage;
-  const int wrap = max_width > 0 ? static_cast<int>(std::floor(std::min(max_width, 1e6))) : 0;
-  if (!renderer->prepare(text, size, style, wrap)) return kNoImage;
+  // Sizes stay in room units for every caller; only the pixels are finer.
+  const double d = text_density(game);
+  const int wrap = max_width > 0 ? static_cast<int>(std::floor(std::min(max_width * d, 1e6))) : 0;
+  if (!renderer->prepare(text, size * d, style, wrap)) return kNoImage;
   const int w = renderer->width(), h = renderer->height();
   if (w <= 0 || h <= 0) return kNoImage;
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
   if (!renderer->render(rgba)) return kNoImage;
-  const ImageId img = game.images().from_pixels(w, h, rgba, "text");
+  const ImageId img = game.images().from_pixels(w, h, rgba, "text", d);
   if (const Image* im = game.images().get(img)) {
     // The box of the pixels that show (alpha above 0), as the image store measured it.
     game.images().set_origin(img, (im->bbox_left + im->bbox_right) / 2.0,

@@ -15,9 +15,11 @@ namespace hp {
 class Game;
 class TextCache;
 
-// `text` at `size` pixels in `style` (the renderer's style codes), wrapped at `max_width`
-// pixels (0 or less: only at line breaks). Its origin is the centre of the box of its visible
-// pixels. kNoImage when there is no text renderer or it cannot draw the text.
+// `text` at `size` units in `style` (the renderer's style codes), wrapped at `max_width`
+// units (0 or less: only at line breaks). Its origin is the centre of the box of its visible
+// pixels. It is set at the display's scale (finer pixels on a phone or tablet, up to two a
+// unit) while its size, origin and box stay in room units. kNoImage when there is no text
+// renderer or it cannot draw the text.
 ImageId _text_to_sprite(Game& game, const std::string& text, double size, int style = 0,
                         double max_width = 0);
 

@@ -34,17 +34,32 @@ win_end* count_turn_and_offer(Game& game, double& count, int every, Counting cou
   return offer_interstitial(game);
 }
 
-Sequence learning_step(Game& game, double& count, int turns, RoomId next) {
-  if (!game.g.learn) return Sequence::Off;
-  count += 1;
-  if (count < turns) return Sequence::Stay;
+namespace {
+RoomId next_of_row(Game& game) {
+  const GameScreen* row = current_game_screen(game);
+  return row ? row->next : rm_menu;
+}
+
+Sequence step_when_done(Game& game, double done, int turns, RoomId next) {
+  if (done < turns) return Sequence::Stay;
   room_goto_ext(game, next, kPush, true);
   return Sequence::MovedOn;
 }
+}  // namespace
+
+Sequence learning_step(Game& game, double& count, int turns, RoomId next) {
+  if (!game.g.learn) return Sequence::Off;
+  count += 1;
+  return step_when_done(game, count, turns, next);
+}
 
 Sequence learning_step(Game& game, double& count, int turns) {
-  const GameScreen* row = current_game_screen(game);
-  return learning_step(game, count, turns, row ? row->next : rm_menu);
+  return learning_step(game, count, turns, next_of_row(game));
+}
+
+Sequence learning_step_done(Game& game, double done, int turns) {
+  if (!game.g.learn) return Sequence::Off;
+  return step_when_done(game, done, turns, next_of_row(game));
 }
 
 }  // namespace hp

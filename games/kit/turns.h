@@ -41,5 +41,8 @@ enum class Sequence {
 Sequence learning_step(Game& game, double& count, int turns, RoomId next);
 // The same towards the next screen of the current screen's row in the table of game screens.
 Sequence learning_step(Game& game, double& count, int turns);
+// For a game that counts its turns itself (always, not only in the sequence): once `done` turns
+// are finished in the sequence, goes to the next screen of the current screen's row.
+Sequence learning_step_done(Game& game, double done, int turns);
 
 }  // namespace hp

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "runtime/memory.h"
+
 namespace hp {
 namespace {
 
@@ -29,15 +31,16 @@ Rasterizer::Rasterizer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Rasterizer::~Rasterizer() {
+  for (auto& [key, copy] : scaled_) SDL_DestroyTexture(copy.texture);
   for (auto& [id, e] : textures_) SDL_DestroyTexture(e.texture);
   for (Scratch& s : scratch_) SDL_DestroyTexture(s.texture);
   if (screen_) SDL_DestroyTexture(screen_);
   if (white_) SDL_DestroyTexture(white_);
 }
 
-TextureId Rasterizer::insert(SDL_Texture* texture, int w, int h, bool target) {
+TextureId Rasterizer::insert(SDL_Texture* texture, int w, int h, bool target, bool opaque) {
   TextureId id = next_id_++;
-  textures_[id] = Entry{texture, w, h, target};
+  textures_[id] = Entry{texture, w, h, target, opaque};
   return id;
 }
 
@@ -65,7 +68,9 @@ std::optional<LoadedTexture> Rasterizer::load_image(const std::filesystem::path&
   if (!texture) return std::nullopt;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  out.texture = insert(texture, out.width, out.height, false);
+  const bool opaque = std::all_of(out.alpha.begin(), out.alpha.end(),
+                                  [](uint8_t a) { return a == 255; });
+  out.texture = insert(texture, out.width, out.height, false, opaque);
   return out;
 }
 
@@ -81,7 +86,10 @@ TextureId Rasterizer::create_texture(int w, int h, std::span<const uint8_t> rgba
   if (!texture) return kNoTexture;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  return insert(texture, w, h, false);
+  bool opaque = true;
+  for (size_t i = 3; opaque && i < static_cast<size_t>(w) * static_cast<size_t>(h) * 4; i += 4)
+    opaque = rgba[i] == 255;
+  return insert(texture, w, h, false, opaque);
 }
 
 SDL_Texture* Rasterizer::make_target(int w, int h) {
@@ -107,6 +115,7 @@ TextureId Rasterizer::create_target(int w, int h) {
 void Rasterizer::free(TextureId t) {
   auto it = textures_.find(t);
   if (it == textures_.end()) return;
+  forget_scaled_copies(t);
   SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
 }
@@ -165,8 +174,10 @@ void Rasterizer::draw_screen(const FrameDraw& frame, Part part) {
   ensure_screen(frame.port_w, frame.port_h);
   if (!screen_) return;
   if (part != Part::TargetsOnly) {
+    ++frame_;
+    age_scaled_copies();
     bind(screen_);
-    clear(kOpaqueBlack);
+    if (!starts_opaque(frame.screen)) clear(kOpaqueBlack);
   }
   run_layer(frame.screen, screen_, part);
 }
@@ -174,18 +185,35 @@ void Rasterizer::draw_screen(const FrameDraw& frame, Part part) {
 void Rasterizer::draw_window(const FrameDraw& frame, SDL_Texture* output, Part part) {
   if (part != Part::TargetsOnly) {
     bind(output);
-    clear(kOpaqueBlack);
-    if (frame.auto_present && screen_) {
-      int out_w = 0, out_h = 0;
-      if (output)
-        SDL_QueryTexture(output, nullptr, nullptr, &out_w, &out_h);
-      else
-        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-      SDL_Rect dst{(out_w - screen_w_) / 2, (out_h - screen_h_) / 2, screen_w_, screen_h_};
-      copy(screen_, output, &dst);
-    }
+    int out_w = 0, out_h = 0;
+    if (output)
+      SDL_QueryTexture(output, nullptr, nullptr, &out_w, &out_h);
+    else
+      SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const bool shows_screen = frame.auto_present && screen_;
+    const SDL_Rect dst{(out_w - screen_w_) / 2, (out_h - screen_h_) / 2, screen_w_, screen_h_};
+    // The screen image replaces every pixel it covers, bars are black.
+    if (!shows_screen || dst.x > 0 || dst.y > 0 || dst.x + dst.w < out_w || dst.y + dst.h < out_h)
+      clear(kOpaqueBlack);
+    if (shows_screen) copy(screen_, output, &dst);
   }
   run_layer(frame.window, output, part);
+  if (part != Part::TargetsOnly) release_unused_scratch();
+}
+
+void Rasterizer::release_unused_scratch() {
+  const bool used = scratch_used_;
+  scratch_used_ = false;
+  if (used || scratch_.empty()) return;
+  for (Scratch& s : scratch_) SDL_DestroyTexture(s.texture);
+  scratch_.clear();
+  give_back_free_memory();
+}
+
+bool Rasterizer::starts_opaque(const DrawLayer& layer) {
+  // An opaque fill of the whole target before anything else is drawn hides what was there.
+  return !layer.cmds.empty() && layer.cmds.front().kind == DrawCmd::Kind::Clear &&
+         layer.cmds.front().color.a == 255;
 }
 
 void Rasterizer::run_layer(const DrawLayer& layer, SDL_Texture* own, Part part) {
@@ -288,10 +316,152 @@ void Rasterizer::draw_triangles(const DrawLayer& layer, const DrawCmd& cmd, cons
       v = split->data();
       n = split->size();
     }
+    // Only a picture's own pixels have copies; targets change and blurred sources are scratch.
+    auto it = textures_.find(cmd.texture);
+    if (it != textures_.end() && !it->second.target && it->second.texture == tex) {
+      draw_with_scaled_copies(cmd.texture, it->second, v, n, mode, st.target);
+      return;
+    }
   }
+  geometry(tex, v, n);
+}
+
+void Rasterizer::geometry(SDL_Texture* tex, const Vertex* v, size_t count) {
+  if (count == 0) return;
   SDL_RenderGeometryRaw(renderer_, tex, &v->x, sizeof(Vertex),
                         reinterpret_cast<const SDL_Color*>(&v->color), sizeof(Vertex), &v->u,
-                        sizeof(Vertex), static_cast<int>(n), nullptr, 0, 0);
+                        sizeof(Vertex), static_cast<int>(count), nullptr, 0, 0);
+}
+
+size_t Rasterizer::ScaleKeyHash::operator()(const ScaleKey& k) const {
+  size_t h = std::hash<int>()(k.texture);
+  for (int part : {k.src_x, k.src_y, k.src_w, k.src_h, k.w, k.h})
+    h = h * 1000003u ^ std::hash<int>()(part);
+  return h;
+}
+
+size_t Rasterizer::scaled_copy_count() const {
+  size_t n = 0;
+  for (const auto& [key, copy] : scaled_)
+    if (copy.texture) ++n;
+  return n;
+}
+
+void Rasterizer::draw_with_scaled_copies(TextureId id, const Entry& entry, const Vertex* v,
+                                         size_t count, SDL_BlendMode mode, SDL_Texture* target) {
+  SDL_Texture* tex = entry.texture;
+  find_rect_copies(v, count, entry.w, entry.h, copies_);
+  size_t from = 0;
+  for (const RectCopy& c : copies_) {
+    // Blending an opaque, untinted picture gives its own pixels: copying them is the same.
+    const bool plain = entry.opaque && mode == SDL_BLENDMODE_BLEND && c.color == kOpaqueWhite;
+    SDL_Texture* copy = nullptr;
+    if (c.stretched()) {
+      copy = scaled_copy(id, tex, entry.w, entry.h, c, plain);
+      if (!copy) continue;
+    } else if (!plain || c.src_w <= 0 || c.src_h <= 0 || c.target_w() <= 0 ||
+               c.target_h() <= 0 || !inside(c, entry.w, entry.h)) {
+      continue;
+    }
+    bind(target);
+    geometry(tex, v + from, c.first - from);
+    SDL_Texture* from_tex = copy ? copy : tex;
+    SDL_SetTextureBlendMode(from_tex, plain ? SDL_BLENDMODE_NONE : mode);
+    SDL_SetTextureColorMod(from_tex, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(from_tex, c.color.a);
+    const SDL_Rect src{c.src_x, c.src_y, c.src_w, c.src_h};
+    const SDL_FRect dst{c.x, c.y, c.w, c.h};
+    SDL_RenderCopyF(renderer_, from_tex, copy ? nullptr : &src, &dst);
+    SDL_SetTextureBlendMode(tex, mode);
+    from = c.end;
+  }
+  bind(target);
+  geometry(tex, v + from, count - from);
+}
+
+bool Rasterizer::inside(const RectCopy& c, int tw, int th) {
+  // SDL clips a source reaching outside the texture; those are left to it.
+  return c.src_x >= 0 && c.src_y >= 0 && c.src_x + c.src_w <= tw && c.src_y + c.src_h <= th;
+}
+
+SDL_Texture* Rasterizer::scaled_copy(TextureId id, SDL_Texture* tex, int tw, int th,
+                                     const RectCopy& c, bool plain) {
+  if (!inside(c, tw, th)) return nullptr;
+  const ScaleKey key{id, c.src_x, c.src_y, c.src_w, c.src_h, c.target_w(), c.target_h(), plain};
+  auto [it, fresh] = scaled_.try_emplace(key);
+  ScaledCopy& s = it->second;
+  const uint64_t last = s.last_frame;
+  s.last_frame = frame_;
+  if (s.texture) return s.texture;
+  // A size drawn once may be a step of an animation: SDL stretches it until it comes again.
+  if (fresh || last + 1 < frame_) return nullptr;
+  const size_t bytes = copy_bytes(key);
+  if (scaled_bytes_ + bytes > kScaledBudget) return nullptr;
+  s.texture = make_scaled_copy(tex, c, plain);
+  if (s.texture) scaled_bytes_ += bytes;
+  return s.texture;
+}
+
+SDL_Texture* Rasterizer::make_scaled_copy(SDL_Texture* tex, const RectCopy& c, bool plain) {
+  Uint32 format = 0;
+  if (SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+  // The copy has the picture's own pixel format, so SDL stretches straight into it, with the
+  // function it uses for its temporary pictures.
+  SDL_Texture* scaled =
+      SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, c.target_w(), c.target_h());
+  if (!scaled) return nullptr;
+  // The copy is made untinted, whatever modulation the texture has at the moment.
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  bind(scaled);
+  const SDL_Rect src{c.src_x, c.src_y, c.src_w, c.src_h};
+  SDL_RenderCopy(renderer_, tex, &src, nullptr);
+  SDL_SetTextureBlendMode(tex, mode);
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
+  if (!plain || format == SDL_PIXELFORMAT_ARGB8888) return scaled;
+  // Reordering the channels once is exact; every draw is then a copy of memory.
+  SDL_Texture* same = make_target(c.target_w(), c.target_h());
+  if (!same) return scaled;
+  copy(scaled, same, nullptr);
+  SDL_DestroyTexture(scaled);
+  return same;
+}
+
+size_t Rasterizer::copy_bytes(const ScaleKey& k) {
+  return static_cast<size_t>(k.w) * static_cast<size_t>(k.h) * 4;
+}
+
+template <class Pred>
+void Rasterizer::drop_scaled_copies_if(Pred drop) {
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (!drop(it->first, it->second)) {
+      ++it;
+      continue;
+    }
+    if (it->second.texture) {
+      SDL_DestroyTexture(it->second.texture);
+      scaled_bytes_ -= copy_bytes(it->first);
+    }
+    it = scaled_.erase(it);
+  }
+}
+
+void Rasterizer::forget_scaled_copies(TextureId id) {
+  drop_scaled_copies_if([id](const ScaleKey& k, const ScaledCopy&) { return k.texture == id; });
+}
+
+void Rasterizer::age_scaled_copies() {
+  drop_scaled_copies_if([this](const ScaleKey&, const ScaledCopy& c) {
+    const uint64_t keep = c.texture ? kScaledKeepFrames : 1;
+    return c.last_frame + keep < frame_;
+  });
 }
 
 namespace {
@@ -369,6 +539,7 @@ const std::vector<Vertex>* Rasterizer::split_large_triangles(const Vertex* v, si
 }
 
 SDL_Texture* Rasterizer::scratch(int slot, int w, int h) {
+  scratch_used_ = true;
   auto it = std::find_if(scratch_.begin(), scratch_.end(),
                          [slot](const Scratch& s) { return s.slot == slot; });
   if (it != scratch_.end() && it->w == w && it->h == h) return it->texture;

@@ -23,6 +23,17 @@
 // rectangle wrongly (seams and pieces of the wrong picture: a big turned picture), and fills
 // such triangles slowly; they are cut into small ones before they go to it.
 //
+// SDL's software renderer stretches a picture drawn upright at another size than its own into
+// a temporary picture on every draw (textures scale smoothly), which was the larger part of a
+// frame. Once a picture has been drawn at one size in two frames running (or twice in a frame),
+// a copy at that size is made with SDL's own stretch and drawn pixel for pixel instead, which
+// gives exactly the pixels SDL's stretch gives. Copies go when their picture is freed or when
+// they have not been drawn for a second, and all of them together stay within a budget. The
+// rectangles SDL copies are found as SDL finds them (rect_copies.h). A fully opaque picture
+// drawn untinted (a background) is copied without blending, which gives the same pixels
+// without working out a blend for each of them, and its stretched copy is kept in the targets'
+// own pixel format, so that drawing it is a plain copy of memory.
+//
 // Two quirks of SDL's software renderer are worked around: it draws an untextured rectangle
 // with blending on whatever the blend mode says (so draws with blending off go through a white
 // texture), and it leaves a texture's colour modulation set after drawing it as a rectangle
@@ -36,6 +47,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/sdl/rect_copies.h"
 #include "runtime/draw_list.h"
 #include "runtime/platform.h"
 
@@ -62,6 +74,15 @@ class Rasterizer {
   // 0 x 0 for an unknown texture; kScreenTexture is the screen image.
   void texture_size(TextureId t, int& w, int& h) const;
   size_t texture_count() const { return textures_.size(); }
+  // How many scratch pictures (the blur's) are kept.
+  size_t scratch_count() const { return scratch_.size(); }
+  // How many stretched copies are kept, and their bytes.
+  size_t scaled_copy_count() const;
+  size_t scaled_copy_bytes() const { return scaled_bytes_; }
+  // The bytes the stretched copies may take together.
+  static constexpr size_t kScaledBudget = 24u << 20;
+  // Frames a stretched copy is kept without being drawn.
+  static constexpr uint64_t kScaledKeepFrames = 30;
 
   // The screen layer into the screen image, then the window picture into `output` (a target
   // texture of the window's size, or nullptr for the renderer's own output).
@@ -84,6 +105,7 @@ class Rasterizer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     bool target = false;
+    bool opaque = false;  // every pixel fully opaque (a background)
   };
   struct LayerState {
     SDL_Texture* own = nullptr;     // the layer's own target (nullptr: the renderer's output)
@@ -93,19 +115,48 @@ class Rasterizer {
     bool blend = true;
     float blur_lvl = 0, pixel_size = 0;
   };
+  struct ScaleKey {
+    TextureId texture = kNoTexture;
+    int src_x = 0, src_y = 0, src_w = 0, src_h = 0, w = 0, h = 0;
+    bool plain = false;  // drawn opaque and untinted: kept in the targets' own format
+    friend bool operator==(const ScaleKey&, const ScaleKey&) = default;
+  };
+  struct ScaleKeyHash {
+    size_t operator()(const ScaleKey& k) const;
+  };
+  struct ScaledCopy {
+    SDL_Texture* texture = nullptr;  // null until the size has been asked for twice
+    uint64_t last_frame = 0;
+  };
   struct Scratch {
     int slot = 0, w = 0, h = 0;
     SDL_Texture* texture = nullptr;
   };
 
-  TextureId insert(SDL_Texture* texture, int w, int h, bool target);
+  TextureId insert(SDL_Texture* texture, int w, int h, bool target, bool opaque = false);
   SDL_Texture* make_target(int w, int h);
   void ensure_screen(int w, int h);
   void bind(SDL_Texture* target);
+  static bool starts_opaque(const DrawLayer& layer);
   void run_layer(const DrawLayer& layer, SDL_Texture* own, Part part);
   void run_command(const DrawLayer& layer, const DrawCmd& cmd, LayerState& st, Part part);
   void switch_target(const DrawCmd& cmd, LayerState& st);
   void draw_triangles(const DrawLayer& layer, const DrawCmd& cmd, const LayerState& st);
+  void geometry(SDL_Texture* tex, const Vertex* v, size_t count);
+  // Draws triangles of the static texture `id`, its stretched rectangle copies from copies at
+  // their size; back on `target` when it returns.
+  void draw_with_scaled_copies(TextureId id, const Entry& entry, const Vertex* v, size_t count,
+                               SDL_BlendMode mode, SDL_Texture* target);
+  // The copy of `tex` at the copy's size, made now if it is due; null: let SDL stretch it.
+  SDL_Texture* scaled_copy(TextureId id, SDL_Texture* tex, int tw, int th, const RectCopy& c,
+                           bool plain);
+  SDL_Texture* make_scaled_copy(SDL_Texture* tex, const RectCopy& c, bool plain);
+  static bool inside(const RectCopy& c, int tw, int th);
+  static size_t copy_bytes(const ScaleKey& k);
+  template <class Pred>
+  void drop_scaled_copies_if(Pred drop);
+  void forget_scaled_copies(TextureId id);
+  void age_scaled_copies();
   // The triangles as the software renderer can draw them: large turned ones cut into small
   // ones (in `split_`), or nothing when none needs it.
   const std::vector<Vertex>* split_large_triangles(const Vertex* v, size_t count);
@@ -117,17 +168,25 @@ class Rasterizer {
   void average_shifted(SDL_Texture* from, SDL_Texture* to, int w, int h, int shift);
   SDL_Texture* white();
   SDL_Texture* scratch(int slot, int w, int h);
+  // Frees the scratch targets once a frame has not needed them (the push is over): they are
+  // three window-sized pictures.
+  void release_unused_scratch();
   void copy(SDL_Texture* src, SDL_Texture* dst, const SDL_Rect* dst_rect);
 
   SDL_Renderer* renderer_;
   bool software_ = false;
   std::vector<Vertex> split_;
+  std::vector<RectCopy> copies_;
+  std::unordered_map<ScaleKey, ScaledCopy, ScaleKeyHash> scaled_;
+  size_t scaled_bytes_ = 0;
+  uint64_t frame_ = 0;  // frames drawn, for the copies' ages
   std::unordered_map<TextureId, Entry> textures_;
   TextureId next_id_ = 1;
   SDL_Texture* screen_ = nullptr;
   SDL_Texture* white_ = nullptr;
   int screen_w_ = 0, screen_h_ = 0;
   std::vector<Scratch> scratch_;
+  bool scratch_used_ = false;  // by the frame being drawn
 };
 
 }  // namespace hp

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/headless/silent_audio_out.h"
+#include "platform/sdl/late_audio_out.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/rasterizer.h"
 #include "platform/sdl/sdl_audio_out.h"
@@ -135,25 +135,22 @@ bool SdlPlatform::open(const SdlOptions& options, std::string& error) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
+  SDL_AddEventWatch(&SdlPlatform::watch_window, this);
+  SDL_RendererInfo info;
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   IMG_Init(IMG_INIT_PNG);
   rasterizer_ = std::make_unique<Rasterizer>(renderer_);
   system_ = std::make_unique<SdlSystemIO>(renderer_, options.data_dir / "fonts" / "DejaVuSans.ttf");
   text_ = std::make_unique<TtfTextRenderer>(options.data_dir / "fonts");
-  if (options.mute) {
-    audio_error_ = "the sound is off for this run (--mute)";
-    audio_ = std::make_unique<SilentAudioOut>();
-  } else if (auto mixer = SdlAudioOut::open(audio_error_)) {
-    mixer_ = mixer.get();
-    audio_ = std::move(mixer);
-  } else {
-    audio_ = std::make_unique<SilentAudioOut>();
-  }
+  mute_ = options.mute;
   refit_window();
   return true;
 }
 
 SdlPlatform::~SdlPlatform() {
-  audio_.reset();
+  if (window_) SDL_DelEventWatch(&SdlPlatform::watch_window, this);
+  mixer_ = nullptr;
+  audio_.open_with(nullptr);
   text_.reset();
   system_.reset();
   rasterizer_.reset();
@@ -228,33 +225,91 @@ void SdlPlatform::ensure_picture(int w, int h) {
   }
 }
 
+void SdlPlatform::open_audio() {
+  if (audio_.opened()) return;
+  std::unique_ptr<SdlAudioOut> mixer;
+  if (mute_)
+    audio_error_ = "the sound is off for this run (--mute)";
+  else
+    mixer = SdlAudioOut::open(audio_error_);
+  mixer_ = mixer.get();
+  if (mixer && audio_.paused()) mixer->pause_all(true);
+  if (mixer && pause_applied_) mixer->suspend(true);
+  audio_.open_with(std::move(mixer));
+}
+
+int SdlPlatform::watch_window(void* self, SDL_Event* event) {
+  if (event->type != SDL_WINDOWEVENT) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      static_cast<SdlPlatform*>(self)->repaint_ = true;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+bool SdlPlatform::showing_already(const FrameDraw& frame, int out_w, int out_h) const {
+  return shown_ && !repaint_ && out_w == on_show_w_ && out_h == on_show_h_ &&
+         !overlay_on_show_ && !system_->showing() && shows_same_picture(on_show_, frame);
+}
+
 void SdlPlatform::present(const FrameDraw& frame) {
   if (mixer_) mixer_->update();
-  ensure_picture(frame.window_w > 0 ? frame.window_w : fit_w_,
-                 frame.window_h > 0 ? frame.window_h : fit_h_);
-  if (!picture_) return;
-  rasterizer_->draw(frame, picture_);
-  SDL_SetRenderTarget(renderer_, picture_);
-  system_->draw(picture_w_, picture_h_);
-
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const Letterbox box = Letterbox::fit(picture_w_, picture_h_, out_w, out_h);
-  const SDL_FRect dst{box.x, box.y, box.w, box.h};
-  SDL_RenderCopyF(renderer_, picture_, nullptr, &dst);
+  if (showing_already(frame, out_w, out_h)) return;
+  repaint_ = false;
+  const int w = frame.window_w > 0 ? frame.window_w : fit_w_;
+  const int h = frame.window_h > 0 ? frame.window_h : fit_h_;
+  // SDL's software renderer keeps the window's pixels itself, so a frame the size of the
+  // window is drawn straight into it: no picture of its own, no copy of every pixel.
+  direct_ = software_ && w == out_w && h == out_h;
+  if (direct_) {
+    if (picture_) SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
+    picture_w_ = picture_h_ = 0;
+    rasterizer_->draw(frame, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    overlay_on_show_ = system_->showing();
+    system_->draw(w, h);
+  } else {
+    ensure_picture(w, h);
+    if (!picture_) return;
+    rasterizer_->draw(frame, picture_);
+    SDL_SetRenderTarget(renderer_, picture_);
+    overlay_on_show_ = system_->showing();
+    system_->draw(picture_w_, picture_h_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const Letterbox box = Letterbox::fit(picture_w_, picture_h_, out_w, out_h);
+    if (box.w < out_w || box.h < out_h) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    const SDL_FRect dst{box.x, box.y, box.w, box.h};
+    SDL_RenderCopyF(renderer_, picture_, nullptr, &dst);
+  }
   SDL_RenderPresent(renderer_);
+  ++frames_drawn_;
+  if (!shown_) open_audio();
   shown_ = true;
+  on_show_ = frame;
+  on_show_w_ = out_w;
+  on_show_h_ = out_h;
 }
 
 bool SdlPlatform::save_screenshot(const std::filesystem::path& file, std::string& error) {
-  if (!shown_ || !picture_) {
+  if (!shown_ || (!direct_ && !picture_)) {
     error = "no frame has been shown yet";
     return false;
   }
-  return rasterizer_->save_png(picture_, file, error);
+  return rasterizer_->save_png(direct_ ? nullptr : picture_, file, error);
 }
 
 void SdlPlatform::wait_next_frame() {

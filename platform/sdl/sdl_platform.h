@@ -11,18 +11,24 @@
 // positions go back through exactly the same rectangle.
 //
 // Frames are shown whenever present() is called; wait_next_frame() paces a loop to 30 frames
-// a second.
+// a second. A frame whose drawing is the same as the frame on show (runtime/draw_list.h) is
+// not drawn again: the window keeps its picture, and a still screen costs the processor almost
+// nothing. The window is drawn anew when the system asks (it was uncovered or resized), while
+// a toast or message is up, and after one goes. With SDL's software renderer a frame the size
+// of the window is drawn straight into the window's own pixels.
 //
 // Like a desktop game, the window pauses while it is away: minimised or hidden (and, when asked,
 // while another window has the focus) paused() is true and every sound is held, to go on where
 // it stopped on return; the loop then runs no frames (wait_while_paused()). F11 and Alt+Enter
 // switch between the window and the full screen.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/sdl/late_audio_out.h"
 #include "platform/sdl/window_presence.h"
 #include "runtime/input.h"
 #include "runtime/platform.h"
@@ -30,6 +36,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace hp {
 
@@ -88,6 +95,8 @@ class SdlPlatform final : public Platform {
   bool sound_held() const;
   // Why there is no sound, when audio_out() is silent; empty otherwise.
   const std::string& audio_error() const { return audio_error_; }
+  // How many frames were drawn: present() skips those that would show the picture on show.
+  uint64_t frames_drawn() const { return frames_drawn_; }
   // The renderer's name ("opengl", "software", ...), for the log.
   const char* renderer_name() const;
 
@@ -105,7 +114,7 @@ class SdlPlatform final : public Platform {
   void present(const FrameDraw& frame) override;
   bool save_screenshot(const std::filesystem::path& file, std::string& error) override;
 
-  AudioOut& audio_out() override { return *audio_; }
+  AudioOut& audio_out() override { return audio_; }
   SystemIO& system() override;
   TextRenderer* text_renderer() override;
 
@@ -121,6 +130,10 @@ class SdlPlatform final : public Platform {
   SdlPlatform() = default;
   bool open(const SdlOptions& options, std::string& error);
   void ensure_picture(int w, int h);
+  void open_audio();
+  // Whether the window already shows what `frame` would draw.
+  bool showing_already(const FrameDraw& frame, int out_w, int out_h) const;
+  static int watch_window(void* self, SDL_Event* event);
   // Window coordinates (as SDL reports the mouse) -> the picture's pixels.
   void to_picture(double wx, double wy, double& px, double& py) const;
   int holder_of(Holder::Kind kind, int64_t finger) const;
@@ -137,8 +150,9 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<Rasterizer> rasterizer_;
   std::unique_ptr<SdlSystemIO> system_;
   std::unique_ptr<TtfTextRenderer> text_;
-  std::unique_ptr<AudioOut> audio_;
-  SdlAudioOut* mixer_ = nullptr;  // audio_ when it is audible
+  LateAudioOut audio_;            // opened once the first frame is shown
+  bool mute_ = false;             // --mute: no sound device at all
+  SdlAudioOut* mixer_ = nullptr;  // the device behind audio_, when there is one
   std::string audio_error_;
   bool sdl_started_ = false;
 
@@ -146,6 +160,15 @@ class SdlPlatform final : public Platform {
   SDL_Texture* picture_ = nullptr;  // the window's picture of the last frame
   int picture_w_ = 0, picture_h_ = 0;
   bool shown_ = false;
+  bool software_ = false;  // SDL's software renderer draws
+  bool direct_ = false;    // the last frame was drawn straight into the window
+  uint64_t frames_drawn_ = 0;
+  // What the window shows: the last frame drawn, the output size it was drawn for, and whether
+  // a toast or message was drawn over it.
+  FrameDraw on_show_;
+  int on_show_w_ = 0, on_show_h_ = 0;
+  bool overlay_on_show_ = false;
+  std::atomic<bool> repaint_{true};  // the system asked for the window to be drawn again
 
   std::array<Holder, kTouchPoints> holders_{};
   bool back_taken_ = false;  // the back key closed a message; its release is not the game's

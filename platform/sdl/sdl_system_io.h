@@ -44,6 +44,8 @@ class SdlSystemIO final : public SystemIO {
   void draw(int w, int h);
 
   bool message_open() const { return !messages_.empty(); }
+  // Whether draw() has anything to draw (a toast or a message).
+  bool showing() const { return !messages_.empty() || !toasts_.empty(); }
   // A touch going down and coming up, in the window picture's pixels, while a message is open.
   void message_press(double x, double y);
   void message_release(double x, double y);

@@ -1,6 +1,6 @@
 #include "services/outside/http_get.h"
 
-#include <curl/curl.h>
+#include "services/outside/curl_library.h"
 
 #include <memory>
 
@@ -30,45 +30,53 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cancel && cancel->load() ? 1 : 0;
 }
 
+// Only made once libcurl is loaded, so the deleter finds it.
 struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURL* easy) const { curl().easy_cleanup(easy); }
 };
 
-void configure(CURL* curl, const std::string& url, Transfer& transfer) {
+void configure(const CurlApi& api, CURL* curl, const std::string& url, Transfer& transfer) {
   const HttpGetOptions& o = *transfer.options;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   // Signals would reach other threads of the game; timeouts work without them.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, o.connect_timeout_ms);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, o.total_timeout_ms);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, o.connect_timeout_ms);
+  api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, o.total_timeout_ms);
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  api.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 }  // namespace
 
 HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   HttpGetResult result;
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  std::string unavailable;
+  const CurlApi* loaded = curl_api(unavailable);
+  if (!loaded) {
+    result.error = url + ": " + unavailable;
+    return result;
+  }
+  const CurlApi& api = *loaded;
+  std::unique_ptr<CURL, EasyDeleter> curl(api.easy_init());
   if (!curl) {
     result.error = "could not start a transfer for " + url;
     return result;
   }
   Transfer transfer{&options, {}, false};
-  configure(curl.get(), url, transfer);
+  configure(api, curl.get(), url, transfer);
   char detail[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, detail);
+  api.easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, detail);
 
-  const CURLcode code = curl_easy_perform(curl.get());
+  const CURLcode code = api.easy_perform(curl.get());
   if (code == CURLE_OK) {
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
+    api.easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
     result.body = std::move(transfer.body);
     return result;
   }
@@ -77,7 +85,7 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
     result.error =
         url + ": the answer is larger than " + std::to_string(options.max_body_bytes) + " bytes";
   } else {
-    result.error = url + ": " + (detail[0] ? detail : curl_easy_strerror(code));
+    result.error = url + ": " + (detail[0] ? detail : api.easy_strerror(code));
   }
   return result;
 }

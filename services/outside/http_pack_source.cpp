@@ -1,6 +1,7 @@
 #include "services/outside/http_pack_source.h"
 
-#include <curl/curl.h>
+#include "services/outside/curl_library.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,11 +23,6 @@ namespace {
 
 constexpr const char* kManifest = "manifest.json";
 constexpr size_t kMaxManifestBytes = 1024 * 1024;
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::optional<std::string> read_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -125,7 +121,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 bool begin_body(Shared& s) {
   s.body_begun = true;
   long status = 0;
-  curl_easy_getinfo(s.curl, CURLINFO_RESPONSE_CODE, &status);
+  hp::curl().easy_getinfo(s.curl, CURLINFO_RESPONSE_CODE, &status);
   const bool resumed = s.asked_range && status == 206;
   if (status != 200 && !resumed) return s.fail_with("the server answered " + std::to_string(status));
   std::string kept;
@@ -200,16 +196,21 @@ std::string describe(CURLcode code, const Shared& s, const char* detail) {
   if (code == CURLE_PARTIAL_FILE) return "the connection dropped in the middle of the file";
   if (code == CURLE_HTTP_RETURNED_ERROR) {
     long status = 0;
-    curl_easy_getinfo(s.curl, CURLINFO_RESPONSE_CODE, &status);
+    hp::curl().easy_getinfo(s.curl, CURLINFO_RESPONSE_CODE, &status);
     return "the server answered " + std::to_string(status);
   }
-  return detail[0] ? std::string(detail) : std::string(curl_easy_strerror(code));
+  return detail[0] ? std::string(detail) : std::string(hp::curl().easy_strerror(code));
 }
 
 // The worker: one GET, asking only for the rest of a file when part of it is kept.
 void run(std::shared_ptr<Shared> s) {
-  init_curl_once();
-  CURL* curl = curl_easy_init();
+  std::string unavailable;
+  if (!curl_api(unavailable)) {
+    s->fail_with(unavailable);
+    s->finished = true;
+    return;
+  }
+  CURL* curl = hp::curl().easy_init();
   if (!curl) {
     s->fail_with("libcurl cannot start a transfer");
     s->finished = true;
@@ -217,22 +218,22 @@ void run(std::shared_ptr<Shared> s) {
   }
   s->curl = curl;
   char detail[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_URL, s->url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s->settings.connect_timeout_seconds);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, s.get());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, s.get());
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, s.get());
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  hp::curl().easy_setopt(curl, CURLOPT_URL, s->url.c_str());
+  hp::curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  hp::curl().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  hp::curl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  hp::curl().easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  hp::curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  hp::curl().easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  hp::curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, s->settings.connect_timeout_seconds);
+  hp::curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  hp::curl().easy_setopt(curl, CURLOPT_HEADERDATA, s.get());
+  hp::curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  hp::curl().easy_setopt(curl, CURLOPT_WRITEDATA, s.get());
+  hp::curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  hp::curl().easy_setopt(curl, CURLOPT_XFERINFODATA, s.get());
+  hp::curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  hp::curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
   struct curl_slist* headers = nullptr;
   if (s->keeps_partial) {
     std::error_code ec;
@@ -242,12 +243,12 @@ void run(std::shared_ptr<Shared> s) {
       s->had = size;
       s->asked_range = true;
       const std::string range = std::to_string(size) + "-";
-      curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
-      headers = curl_slist_append(headers, ("If-Range: " + *validator).c_str());
-      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      hp::curl().easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+      headers = hp::curl().slist_append(headers, ("If-Range: " + *validator).c_str());
+      hp::curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     }
   }
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = hp::curl().easy_perform(curl);
   if (s->partial_fd >= 0) ::close(s->partial_fd);
   if (code == CURLE_OK && !s->body_begun) begin_body(*s);  // an empty file
   if (code == CURLE_OK && !s->failed) {
@@ -266,8 +267,8 @@ void run(std::shared_ptr<Shared> s) {
   } else {
     s->fail_with("stopped");
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  hp::curl().slist_free_all(headers);
+  hp::curl().easy_cleanup(curl);
   s->finished = true;
 }
 

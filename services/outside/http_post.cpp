@@ -1,9 +1,8 @@
 #include "services/outside/http_post.h"
 
-#include <curl/curl.h>
+#include "services/outside/curl_library.h"
 
 #include <memory>
-#include <mutex>
 
 namespace hp {
 namespace {
@@ -11,51 +10,46 @@ namespace {
 // How often a running transfer looks at its cancel flag.
 constexpr int kPollMs = 50;
 
+// Only made once libcurl is loaded, so the deleters find it.
 struct EasyDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { curl().easy_cleanup(c); }
 };
 struct MultiDeleter {
-  void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+  void operator()(CURLM* m) const { curl().multi_cleanup(m); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { curl().slist_free_all(l); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Multi = std::unique_ptr<CURLM, MultiDeleter>;
 using List = std::unique_ptr<curl_slist, ListDeleter>;
-
-// libcurl's global set-up is not safe to race with other threads' first transfers.
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t discard_body(char*, size_t size, size_t count, void*) {
   return size * count;
 }
 
 List json_headers() {
-  curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
+  curl_slist* list = curl().slist_append(nullptr, "Content-Type: application/json");
   // Without this, libcurl waits for a "100 Continue" before sending a large body.
-  if (list) list = curl_slist_append(list, "Expect:");
+  if (list) list = curl().slist_append(list, "Expect:");
   return List(list);
 }
 
 void set_options(CURL* easy, const std::string& url, const std::string& body, curl_slist* headers,
                  const HttpPostOptions& options, char* error_buffer) {
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_POST, 1L);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "huepals");
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connect_timeout_ms);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.total_timeout_ms);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard_body);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer);
+  curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl().easy_setopt(easy, CURLOPT_POST, 1L);
+  curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+  curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl().easy_setopt(easy, CURLOPT_USERAGENT, "huepals");
+  curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connect_timeout_ms);
+  curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.total_timeout_ms);
+  curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard_body);
+  curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, error_buffer);
 }
 
 bool cancelled(const HttpPostOptions& options) {
@@ -67,15 +61,15 @@ bool run_transfer(CURLM* multi, const HttpPostOptions& options, CURLcode& code) 
   int running = 1;
   while (running > 0) {
     if (cancelled(options)) return false;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (curl().multi_perform(multi, &running) != CURLM_OK) {
       code = CURLE_FAILED_INIT;
       return true;
     }
-    if (running > 0) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    if (running > 0) curl().multi_poll(multi, nullptr, 0, kPollMs, nullptr);
   }
   code = CURLE_FAILED_INIT;
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+  while (CURLMsg* msg = curl().multi_info_read(multi, &left)) {
     if (msg->msg == CURLMSG_DONE) code = msg->data.result;
   }
   return true;
@@ -85,10 +79,10 @@ bool run_transfer(CURLM* multi, const HttpPostOptions& options, CURLcode& code) 
 
 HttpPostResult http_post_json(const std::string& url, const std::string& body,
                               const HttpPostOptions& options) {
-  init_curl_once();
   HttpPostResult result;
-  Easy easy(curl_easy_init());
-  Multi multi(curl_multi_init());
+  if (!curl_api(result.error)) return result;
+  Easy easy(curl().easy_init());
+  Multi multi(curl().multi_init());
   List headers = json_headers();
   if (!easy || !multi || !headers) {
     result.error = "cannot start an HTTP transfer";
@@ -96,17 +90,17 @@ HttpPostResult http_post_json(const std::string& url, const std::string& body,
   }
   char error_buffer[CURL_ERROR_SIZE] = {};
   set_options(easy.get(), url, body, headers.get(), options, error_buffer);
-  curl_multi_add_handle(multi.get(), easy.get());
+  curl().multi_add_handle(multi.get(), easy.get());
   CURLcode code = CURLE_OK;
   const bool finished = run_transfer(multi.get(), options, code);
-  curl_multi_remove_handle(multi.get(), easy.get());
+  curl().multi_remove_handle(multi.get(), easy.get());
   if (!finished) {
     result.cancelled = true;
     result.error = "cancelled";
   } else if (code != CURLE_OK) {
-    result.error = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
+    result.error = error_buffer[0] ? error_buffer : curl().easy_strerror(code);
   } else {
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
+    curl().easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &result.status);
   }
   return result;
 }

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "ads/mediation.h"
 #include "core/game.h"
 #include "core/screen_flow.h"
+#include "games/celebration_pal.h"
+#include "games/palette.h"
 #include "games/win_end.h"
 #include "input/mtObj.h"
 #include "tests/runtime/scratch_dir.h"
@@ -88,6 +93,83 @@ TEST(WinEnd, TheBackKeyClicksTheBackButtonAtOnceAndASecondPressIsIgnored) {
   g.input().queue_key(Key::Back, false);
   s.step();
   EXPECT_EQ(g.all<win_end>().size(), 1u);
+}
+
+// The celebration cheers as it comes, through the sound switch, and is seen from its first
+// frame: the back tap is answered at once, not after a blank moment.
+TEST(WinEnd, CheersAndShowsItsPictureFromTheFrameItComes) {
+  struct Case {
+    const char* name;
+    int sound;
+  };
+  for (const Case c : {Case{"sound on", 1}, Case{"sound off", 0}}) {
+    SCOPED_TRACE(c.name);
+    Scenario s;
+    ASSERT_TRUE(s.launch_on("rm_g1_fillTruck", {{"sound", c.sound}}));
+    Game& g = s.game();
+    g.input().queue_key(Key::Back, true);
+    g.input().queue_key(Key::Back, false);
+    s.step();
+    const win_end* w = g.first<win_end>();
+    ASSERT_NE(w, nullptr);
+    const int64_t came = g.frame();
+
+    std::vector<int64_t> cheers;
+    for (const auto& line : s.trace_of("sound"))
+      if (line["asset"] == "snd_win_end") cheers.push_back(line["frame"].get<int64_t>());
+    if (c.sound) {
+      ASSERT_EQ(cheers.size(), 1u);
+      EXPECT_EQ(cheers[0], came);
+      EXPECT_EQ(s.trace_of("sound").back()["kind"], "effect");
+    } else {
+      EXPECT_TRUE(cheers.empty()) << "the sound switch silences it";
+    }
+
+    // What is drawn in the frame it came: a warm glow over the middle of the screen.
+    double most = 0;
+    for (const DrawnSlot& slot : w->skeleton().layout(w->x, w->y, 1, 1, 0, 1))
+      most = std::max(most, slot.alpha);
+    EXPECT_GE(most, 0.5);
+  }
+}
+
+// The pals who cheer are the game's own five characters, painted and animated as in the games,
+// seen whole at the held frame, and gone with the celebration.
+TEST(WinEnd, ItsPalsAreTheGamesCastAndGoWithIt) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g1_fillTruck", {{"sound", 0}}));
+  Game& g = s.game();
+  auto* w = create_entity<win_end>(g, 512, 287.5);
+  w->inter_only = true;
+  const auto pals = g.all<celebration_pal>();
+  ASSERT_EQ(pals.size(), 5u);
+  std::set<std::string> sprites;
+  for (const celebration_pal* p : pals) {
+    sprites.insert(p->picture_name());
+    EXPECT_EQ(p->animation(), "Happy1");
+    EXPECT_LT(p->depth, w->depth) << "drawn over the celebration";
+    EXPECT_EQ(p->paint.body.r, body_components(g, p->color).r);
+  }
+  EXPECT_EQ(sprites, (std::set<std::string>{"spr_a_circle", "spr_a_pentagon", "spr_a_rectangle",
+                                            "spr_a_square", "spr_a_triangle"}));
+
+  while (g.exists<win_end>() && !w->ps) s.step();
+  ASSERT_TRUE(w->ps);
+  // Each took its place on its bone when it was last drawn.
+  for (const celebration_pal* p : g.all<celebration_pal>()) {
+    SCOPED_TRACE(p->bone);
+    EXPECT_NEAR(p->image_alpha, 1, 1e-9);
+    EXPECT_GT(p->x, 0);
+    EXPECT_LT(p->x, 1024);
+    const std::optional<Rect> box = p->bbox();
+    ASSERT_TRUE(box.has_value());
+    EXPECT_GT(box->top, 0);
+    EXPECT_LT(box->bottom, 575) << "standing on the screen";
+  }
+  for (int i = 0; i < 200 && g.exists<win_end>(); ++i) s.step();
+  EXPECT_FALSE(g.exists<win_end>());
+  s.step();
+  EXPECT_FALSE(g.exists<celebration_pal>());
 }
 
 TEST(WinEnd, CarryingOnlyAnInterstitialItLeavesThePlayerInTheGameAndGivesEveryTouchBack) {

@@ -101,7 +101,7 @@ TEST_F(Dispatch, EqualDepthsGoToTheFirstCreated) {
   EXPECT_EQ(log, (Log{"first:press"}));
 }
 
-TEST_F(Dispatch, AGlobalPadHearsEveryStartAndEndAndItsOwnReleaseTwice) {
+TEST_F(Dispatch, AGlobalPadHearsEveryStartAndEndOnceEvenWhenItHoldsTheFinger) {
   Pad* g = pad("g", 100, 100, 0);
   g->mt_global = true;
   in().queue_touch(2, Input::Phase::Down, 800, 400);  // far from it
@@ -113,8 +113,22 @@ TEST_F(Dispatch, AGlobalPadHearsEveryStartAndEndAndItsOwnReleaseTwice) {
   EXPECT_EQ(log, (Log{"g:global_press", "g:release_anywhere"}));
   log.clear();
   s.tap(100, 100, 0);
-  EXPECT_EQ(log, (Log{"g:global_press", "g:press", "g:release_anywhere", "g:release_over",
-                      "g:release_anywhere"}));
+  EXPECT_EQ(log, (Log{"g:global_press", "g:press", "g:release_anywhere", "g:release_over"}))
+      << "the finger that holds it ends once, so it is released once";
+  EXPECT_EQ(g->mt_devId_p, -1);
+  EXPECT_FALSE(g->mt_over);
+  log.clear();
+  // Held by one finger while another comes and goes: each end is heard once.
+  in().queue_touch(0, Input::Phase::Down, 100, 100);
+  s.step();
+  in().queue_touch(1, Input::Phase::Down, 700, 300);
+  s.step();
+  in().queue_touch(1, Input::Phase::Up, 700, 300);
+  s.step();
+  in().queue_touch(0, Input::Phase::Up, 100, 100);
+  s.step();
+  EXPECT_EQ(log, (Log{"g:global_press", "g:press", "g:global_press", "g:release_anywhere",
+                      "g:release_anywhere", "g:release_over"}));
 }
 
 TEST_F(Dispatch, APressOnAHeldPadMovesItToTheNewFinger) {

@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"MoreFramesThanPixels", R"({"frames": 256})", "do not fit"},
                       StripCase{"OriginAsText", R"({"xorigin": "mid"})", "\"xorigin\""},
                       StripCase{"OriginFarAway", R"({"yorigin": 1e300})", "\"yorigin\""},
+                      StripCase{"DoubleDensity", R"({"frames": 2, "density": 2})", ""},
+                      StripCase{"DensityAsText", R"({"density": "2"})", "\"density\""},
+                      StripCase{"NoDensity", R"({"density": 0})", "\"density\""},
                       StripCase{"NotAnObject", "[4]", "not a JSON object"}),
     [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
 

@@ -51,11 +51,18 @@ TEST(SkeletonContent, EverySkeletonLoadsAndItsAtlasHoldsItsRegions) {
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
     const Skeleton sk = load_or_fail(file);
-    const auto size = png_size(file.parent_path() / sk.atlas);
+    const fs::path atlas = file.parent_path() / sk.atlas;
+    const auto size = png_size(atlas);
     ASSERT_TRUE(size.has_value()) << "atlas " << sk.atlas << " missing or not a PNG";
+    // Regions are in units of the art; the atlas may hold fewer pixels a unit.
+    double density = 1;
+    if (std::ifstream meta{fs::path(atlas).replace_extension(".json")})
+      density = nlohmann::json::parse(meta, nullptr, false).value("density", 1.0);
+    EXPECT_GT(density, 0);
+    EXPECT_LE(density, 1);
     for (const auto& [name, r] : sk.regions) {
-      EXPECT_LE(r.x + r.w, size->first) << name;
-      EXPECT_LE(r.y + r.h, size->second) << name;
+      EXPECT_LE((r.x + r.w) * density, size->first + 1e-6) << name;
+      EXPECT_LE((r.y + r.h) * density, size->second + 1e-6) << name;
     }
     // What an animation switches a slot to must be a picture of the atlas.
     for (const auto& [anim_name, anim] : sk.animations)

@@ -133,6 +133,40 @@ TEST_F(TextImages, UmsResizeStopsAtSizeSixAndNeedsAWidthToResize) {
   EXPECT_EQ((std::pair{image(plain).width, image(plain).height}), size_at(text, 40, 0));
 }
 
+// Texts are set at the display's scale, up to two pixels a unit, while their size stays in
+// room units: a wide phone gets sharper letters, not larger ones, and fitting still works.
+TEST_F(TextImages, TextIsSetAtTheDisplaysScaleAndMeasuredInUnits) {
+  const std::string text = "Ask your parents";
+  const auto [unit_w, unit_h] = size_at(text, 40, 0);
+  struct Case {
+    const char* name;
+    double display_w, game_width, density;
+  };
+  const Case cases[] = {
+      {"a small window", 600, 1024, 1},  // never coarser than a pixel a unit
+      {"1280x720", 1280, 1024, 1.25},
+      {"a wide phone", 2400, 1277.8, 2400 / 1277.8},
+      {"a large tablet", 2732, 1024, 2},  // capped for memory
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game().g.display_w = c.display_w;
+    game().g.game_width = c.game_width;
+    const ImageId id = _text_to_sprite(game(), text, 40, 6, 0);
+    const Image& im = image(id);
+    EXPECT_NEAR(im.density, c.density, 0.01);
+    EXPECT_NEAR(im.frames[0].tex_w, unit_w * c.density, 3) << "finer pixels";
+    EXPECT_NEAR(im.width, unit_w, 2) << "the same size in units";
+    EXPECT_NEAR(im.height, unit_h, 2);
+    game().images().release(id);
+
+    const ImageId fitted = ums_resize(game(), 40, "Oops. No internet connection!", 6, 300.0, 90);
+    EXPECT_LE(image(fitted).width, 300);
+    EXPECT_LE(image(fitted).height, 90);
+    game().images().release(fitted);
+  }
+}
+
 TEST_F(TextImages, AlignMovesTheOriginWithinThePicture) {
   const ImageId id = _text_to_sprite(game(), "Leave feedback", 30, 6);
   const Image& im = image(id);

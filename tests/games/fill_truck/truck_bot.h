@@ -3,36 +3,19 @@
 // protocol (the commands `state`, `touch` and `step` of --control), as an outside script would:
 // it reads the truck and the pieces from the state answer and drags pieces with touch point 0.
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/driver/control.h"
-#include "tests/support/scenario.h"
+#include "tests/support/control_player.h"
 
 namespace hp::test {
 
-class TruckBot {
+class TruckBot : public ControlPlayer {
  public:
-  explicit TruckBot(Scenario& s) : s_(s), control_(s.session(), out_) {}
+  explicit TruckBot(Scenario& s) : ControlPlayer(s) {}
 
-  nlohmann::json send(const std::string& line) {
-    out_.str("");
-    control_.execute(line);
-    return nlohmann::json::parse(out_.str());
-  }
-  void step(int n = 1) { send("step " + std::to_string(n)); }
-
-  nlohmann::json state() { return send("state"); }
-  static std::vector<nlohmann::json> of_type(const nlohmann::json& st, const std::string& type) {
-    std::vector<nlohmann::json> out;
-    for (const auto& e : st["entities"])
-      if (e["type"] == type) out.push_back(e);
-    return out;
-  }
   static std::optional<nlohmann::json> by_id(const nlohmann::json& st, int64_t id) {
     for (const auto& e : st["entities"])
       if (e["id"] == id) return e;
@@ -64,30 +47,13 @@ class TruckBot {
 
   // Presses at (x, y), moves the finger to (to_x, to_y) over `frames` frames and lifts it there.
   void drag(double x, double y, double to_x, double to_y, int frames = 8) {
-    touch("down", x, y);
-    step();
-    for (int i = 1; i <= frames; ++i) {
-      touch("move", x + (to_x - x) * i / frames, y + (to_y - y) * i / frames);
-      step();
-    }
-    touch("up", to_x, to_y);
-    step();
-  }
-  void touch(const std::string& phase, double x, double y) {
-    const nlohmann::json a =
-        send("touch " + phase + " 0 " + std::to_string(x) + " " + std::to_string(y));
-    EXPECT_EQ(a["ok"], true) << a.dump();
+    ControlPlayer::drag(x, y, to_x, to_y, frames);
   }
 
   // Where a piece dropped lands in the truck: the middle of the truck's cargo bed.
   static std::pair<double, double> bed_of(const nlohmann::json& truck) {
     return {truck["x"].get<double>() + 70, truck["y"].get<double>() - 60};
   }
-
- private:
-  Scenario& s_;
-  std::ostringstream out_;
-  Control control_;
 };
 
 }  // namespace hp::test

@@ -92,5 +92,18 @@ TEST(LearningStep, CountsTurnsAndHandsOverAfterTheLast) {
   EXPECT_EQ(s.rooms_started().end()[-2], "rm_free_res") << "cached images freed on the way";
 }
 
+TEST(LearningStepDone, ReadsTheGamesOwnCountAndGoesToTheRowsNextScreen) {
+  Scenario s;
+  ASSERT_TRUE(s.launch_on("rm_g3_fillBoxes"));
+  Game& g = s.game();
+  EXPECT_EQ(learning_step_done(g, 5, 3), Sequence::Off) << "outside the sequence";
+  g.g.learn = true;
+  EXPECT_EQ(learning_step_done(g, 2, 3), Sequence::Stay);
+  s.step(5);
+  EXPECT_EQ(s.room(), "rm_g3_fillBoxes");
+  EXPECT_EQ(learning_step_done(g, 3, 3), Sequence::MovedOn);
+  EXPECT_TRUE(s.step_until_room("rm_g4_drinkColors", 120)) << "the fill-the-boxes row's next";
+}
+
 }  // namespace
 }  // namespace hp::test
