@@ -21,85 +21,80 @@ namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- the readers, case by case
 
-struct StripCase {
+// A reader's case: its input, and a part of the problem it names (empty: accepted).
+struct ReadCase {
   const char* name;
-  const char* text;
-  const char* problem;  // empty: accepted
+  const char* input;
+  const char* problem;
 };
-void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+std::string case_name(const ::testing::TestParamInfo<ReadCase>& info) {
+  return info.param.name;
+}
 
-
-class SpriteStripTest : public ::testing::TestWithParam<StripCase> {};
-
-TEST_P(SpriteStripTest, FramesAndOriginsMustFitThePicture) {
-  const StripCase& c = GetParam();
-  std::string problem;
-  const auto strip = read_sprite_strip(c.text, 200, 50, problem);
+// An accepted case reads; a refused one reads nothing and names its problem.
+void expect_outcome(bool read, const std::string& problem, const ReadCase& c) {
   if (std::string(c.problem).empty()) {
-    EXPECT_TRUE(strip) << problem;
+    EXPECT_TRUE(read) << problem;
     return;
   }
-  EXPECT_FALSE(strip);
+  EXPECT_FALSE(read);
   EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+}
+
+class SpriteStripTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(SpriteStripTest, FramesAndOriginsMustFitThePicture) {
+  std::string problem;
+  const bool read = read_sprite_strip(GetParam().input, 200, 50, problem).has_value();
+  expect_outcome(read, problem, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, SpriteStripTest,
-    ::testing::Values(StripCase{"FourFramesWithAnOrigin",
+    ::testing::Values(ReadCase{"FourFramesWithAnOrigin",
                                 R"({"frames": 4, "xorigin": 25, "yorigin": 25})", ""},
-                      StripCase{"NothingSaid", "{}", ""},
-                      StripCase{"FramesAsText", R"({"frames": "20"})", "\"frames\""},
-                      StripCase{"AThousandMillionFrames", R"({"frames": 1e9})", "\"frames\""},
-                      StripCase{"NoFrames", R"({"frames": 0})", "\"frames\""},
-                      StripCase{"HalfAFrame", R"({"frames": 2.5})", "\"frames\""},
-                      StripCase{"MoreFramesThanPixels", R"({"frames": 256})", "do not fit"},
-                      StripCase{"OriginAsText", R"({"xorigin": "mid"})", "\"xorigin\""},
-                      StripCase{"OriginFarAway", R"({"yorigin": 1e300})", "\"yorigin\""},
-                      StripCase{"DoubleDensity", R"({"frames": 2, "density": 2})", ""},
-                      StripCase{"DensityAsText", R"({"density": "2"})", "\"density\""},
-                      StripCase{"NoDensity", R"({"density": 0})", "\"density\""},
-                      StripCase{"NotAnObject", "[4]", "not a JSON object"}),
-    [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
-
-struct SoundCase {
-  const char* name;
-  const char* entry;
-  const char* problem;  // empty: accepted
-};
-void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+                      ReadCase{"NothingSaid", "{}", ""},
+                      ReadCase{"FramesAsText", R"({"frames": "20"})", "\"frames\""},
+                      ReadCase{"AThousandMillionFrames", R"({"frames": 1e9})", "\"frames\""},
+                      ReadCase{"NoFrames", R"({"frames": 0})", "\"frames\""},
+                      ReadCase{"HalfAFrame", R"({"frames": 2.5})", "\"frames\""},
+                      ReadCase{"MoreFramesThanPixels", R"({"frames": 256})", "do not fit"},
+                      ReadCase{"OriginAsText", R"({"xorigin": "mid"})", "\"xorigin\""},
+                      ReadCase{"OriginFarAway", R"({"yorigin": 1e300})", "\"yorigin\""},
+                      ReadCase{"DoubleDensity", R"({"frames": 2, "density": 2})", ""},
+                      ReadCase{"DensityAsText", R"({"density": "2"})", "\"density\""},
+                      ReadCase{"NoDensity", R"({"density": 0})", "\"density\""},
+                      ReadCase{"NotAnObject", "[4]", "not a JSON object"}),
+    case_name);
 
 
-class SoundEntryTest : public ::testing::TestWithParam<SoundCase> {};
+class SoundEntryTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(SoundEntryTest, EveryMemberHasItsKindAndRange) {
-  const SoundCase& c = GetParam();
   std::string problem;
-  const auto asset = read_sound_entry("fx_pop", nlohmann::json::parse(c.entry), problem);
-  if (std::string(c.problem).empty()) {
-    ASSERT_TRUE(asset) << problem;
-    EXPECT_EQ(asset->name, "fx_pop");
-    return;
-  }
-  EXPECT_FALSE(asset);
-  EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  const auto asset =
+      read_sound_entry("fx_pop", nlohmann::json::parse(GetParam().input), problem);
+  expect_outcome(asset.has_value(), problem, GetParam());
+  if (asset) EXPECT_EQ(asset->name, "fx_pop");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, SoundEntryTest,
     ::testing::Values(
-        SoundCase{"AVoiceLine", R"({"file": "sound/a.ogg", "length": 2.5, "kind": "voice"})", ""},
-        SoundCase{"OnlyAFile", R"({"file": "sound/a.ogg"})", ""},
-        SoundCase{"LengthAsText", R"({"file": "sound/a.ogg", "length": "x"})", "\"length\""},
-        SoundCase{"NegativeLength", R"({"file": "sound/a.ogg", "length": -1})", "\"length\""},
-        SoundCase{"EndlessLength", R"({"file": "sound/a.ogg", "length": 1e12})", "\"length\""},
-        SoundCase{"UnknownKind", R"({"file": "sound/a.ogg", "kind": "loud"})", "\"kind\""},
-        SoundCase{"KindAsNumber", R"({"file": "sound/a.ogg", "kind": 2})", "\"kind\""},
-        SoundCase{"NoFile", R"({"length": 1})", "\"file\""},
-        SoundCase{"FileAsNumber", R"({"file": 7})", "\"file\""},
-        SoundCase{"FileOutsideTheData", R"({"file": "../../etc/passwd"})", "outside"},
-        SoundCase{"AbsoluteFile", R"({"file": "/etc/passwd"})", "outside"},
-        SoundCase{"NotAnObject", R"("sound/a.ogg")", "not an object"}),
-    [](const ::testing::TestParamInfo<SoundCase>& info) { return std::string(info.param.name); });
+        ReadCase{"AVoiceLine", R"({"file": "sound/a.ogg", "length": 2.5, "kind": "voice"})", ""},
+        ReadCase{"OnlyAFile", R"({"file": "sound/a.ogg"})", ""},
+        ReadCase{"LengthAsText", R"({"file": "sound/a.ogg", "length": "x"})", "\"length\""},
+        ReadCase{"NegativeLength", R"({"file": "sound/a.ogg", "length": -1})", "\"length\""},
+        ReadCase{"EndlessLength", R"({"file": "sound/a.ogg", "length": 1e12})", "\"length\""},
+        ReadCase{"UnknownKind", R"({"file": "sound/a.ogg", "kind": "loud"})", "\"kind\""},
+        ReadCase{"KindAsNumber", R"({"file": "sound/a.ogg", "kind": 2})", "\"kind\""},
+        ReadCase{"NoFile", R"({"length": 1})", "\"file\""},
+        ReadCase{"FileAsNumber", R"({"file": 7})", "\"file\""},
+        ReadCase{"FileOutsideTheData", R"({"file": "../../etc/passwd"})", "outside"},
+        ReadCase{"AbsoluteFile", R"({"file": "/etc/passwd"})", "outside"},
+        ReadCase{"NotAnObject", R"("sound/a.ogg")", "not an object"}),
+    case_name);
 
 // ---------------------------------------------------------------- the game on damaged data
 
