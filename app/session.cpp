@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -251,6 +252,9 @@ void Session::connect_services() {
   const ProductSettings& settings = game->settings();
   AnalyticsSettings analytics;
   analytics.collector_url = settings.get_string("analytics_collector_url");
+  const double log_max = settings.get_number("analytics_log_max_bytes", 0);
+  if (std::isfinite(log_max) && log_max > 0)
+    analytics.log_max_bytes = static_cast<uint64_t>(std::min(log_max, 1e15));
   // The service's messages go to standard error; the debug output is the game's own.
   AnalyticsMessages messages;
   messages.error = [](const std::string& m) { std::fprintf(stderr, "analytics: %s\n", m.c_str()); };

@@ -1,5 +1,6 @@
 #include "runtime/audio.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -22,29 +23,67 @@ const char* sound_kind_name(SoundKind k) {
   return "effect";
 }
 
-bool Audio::load_catalogue(const std::filesystem::path& data_dir, std::string& error) {
+std::optional<SoundAsset> read_sound_entry(const std::string& name, const nlohmann::json& entry,
+                                           std::string& problem) {
+  if (!entry.is_object()) {
+    problem = "is not an object";
+    return std::nullopt;
+  }
+  const auto file = entry.find("file");
+  if (file == entry.end() || !file->is_string() || file->get<std::string>().empty()) {
+    problem = "has no \"file\" text";
+    return std::nullopt;
+  }
+  // The catalogue names files of the game's own data, never anything outside it.
+  const std::filesystem::path rel(file->get<std::string>());
+  if (rel.is_absolute() || rel.has_root_name() ||
+      std::any_of(rel.begin(), rel.end(), [](const auto& part) { return part == ".."; })) {
+    problem = "names a file outside the game's data";
+    return std::nullopt;
+  }
+  SoundAsset a;
+  a.name = name;
+  a.file = rel;
+  if (const auto length = entry.find("length"); length != entry.end()) {
+    if (!length->is_number() || *length < 0 || *length > kMaxSoundSeconds) {
+      problem = "\"length\" must be a number of seconds from 0 to " +
+                std::to_string(static_cast<int>(kMaxSoundSeconds));
+      return std::nullopt;
+    }
+    a.length = length->get<double>();
+  }
+  const auto kind = entry.find("kind");
+  const std::string kind_text = kind != entry.end() && kind->is_string() ? kind->get<std::string>() : "";
+  if (kind != entry.end() && kind_text != "effect" && kind_text != "voice" && kind_text != "music") {
+    problem = "\"kind\" must be \"effect\", \"voice\" or \"music\"";
+    return std::nullopt;
+  }
+  a.kind = kind_text == "voice" ? SoundKind::Voice
+           : kind_text == "music" ? SoundKind::Music
+                                  : SoundKind::Effect;
+  return a;
+}
+
+std::vector<std::string> Audio::load_catalogue(const std::filesystem::path& data_dir) {
   const auto file = data_dir / "sound" / "sounds.json";
-  std::ifstream in(file);
-  if (!in) {
-    error = "sound catalogue missing: " + file.string();
-    return false;
-  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {"sound catalogue missing: " + file.string()};
   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object()) {
-    error = "sound catalogue is not a JSON object: " + file.string();
-    return false;
-  }
+  if (!j.is_object()) return {"sound catalogue is not a JSON object: " + file.string()};
+  std::vector<std::string> problems;
   for (const auto& [name, entry] : j.items()) {
-    if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) continue;
-    SoundAsset a;
-    a.name = name;
-    a.file = data_dir / entry["file"].get<std::string>();
-    a.length = entry.value("length", 0.0);
-    const std::string kind = entry.value("kind", "effect");
-    a.kind = kind == "voice" ? SoundKind::Voice : kind == "music" ? SoundKind::Music : SoundKind::Effect;
-    add_asset(std::move(a));
+    std::string problem;
+    std::optional<SoundAsset> a = read_sound_entry(name, entry, problem);
+    if (!a) {
+      // Left out: the game then treats the sound as one it does not have.
+      problems.push_back("sound catalogue " + file.string() + ": \"" + name + "\" " + problem +
+                         "; left out");
+      continue;
+    }
+    a->file = data_dir / a->file;
+    add_asset(std::move(*a));
   }
-  return true;
+  return problems;
 }
 
 void Audio::add_asset(SoundAsset asset) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace hp {
 
 class AudioOut;
@@ -29,13 +31,24 @@ struct SoundAsset {
 using SoundId = int64_t;
 inline constexpr SoundId kNoSound = -1;
 
+// The longest sound the catalogue may describe; music is under two minutes.
+inline constexpr double kMaxSoundSeconds = 3600;
+
+// One entry of the sound catalogue, its file relative to the data directory: "file" a relative
+// path inside the data, "length" (optional, seconds) from 0 to kMaxSoundSeconds, "kind"
+// (optional) one of effect, voice, music. nullopt with the problem otherwise.
+std::optional<SoundAsset> read_sound_entry(const std::string& name, const nlohmann::json& entry,
+                                           std::string& problem);
+
 class Audio {
  public:
   Audio(AudioOut* out, Trace* trace, const int64_t* frame) : out_(out), trace_(trace), frame_(frame) {}
 
   // Reads the catalogue "sound/sounds.json" of a data directory:
   // {"name": {"file": "sound/x.ogg", "length": 1.25, "kind": "effect"}, ...}
-  bool load_catalogue(const std::filesystem::path& data_dir, std::string& error);
+  // Returns what was wrong with it: a missing or malformed file, or entries that were left out
+  // (see read_sound_entry); empty when all is well.
+  std::vector<std::string> load_catalogue(const std::filesystem::path& data_dir);
   void add_asset(SoundAsset asset);
   bool has(const std::string& asset) const { return assets_.count(asset) > 0; }
   const SoundAsset* asset(const std::string& name) const;

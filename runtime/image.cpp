@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -131,34 +132,101 @@ ImageId ImageStore::insert(Image img) {
 }
 
 ImageId ImageStore::sprite(const std::string& name) {
-  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  if (auto it = sprites_.find(name); it != sprites_.end() && exists(it->second)) return it->second;
   if (!platform_) return kNoImage;
+  std::string problem;
+  const ImageId id = load_sprite(name, problem);
+  if (id != kNoImage) {
+    sprites_[name] = id;
+    return id;
+  }
+  // A damaged or missing built-in picture is reported once and the placeholder stands in, so
+  // whatever wears it (a button) is still drawn and still answers touches.
+  const bool placeholder = name == kPlaceholderSprite;
+  if (log_)
+    log_("sprite " + name + ": " + problem +
+         (placeholder ? "" : "; " + std::string(kPlaceholderSprite) + " stands in"));
+  if (placeholder) return kNoImage;
+  const ImageId gear = sprite(kPlaceholderSprite);
+  if (gear != kNoImage) sprites_[name] = gear;
+  return gear;
+}
+
+std::optional<SpriteStrip> read_sprite_strip(const std::string& text, int picture_w,
+                                             int picture_h, std::string& problem) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) {
+    problem = "its description is not a JSON object";
+    return std::nullopt;
+  }
+  SpriteStrip strip;
+  if (const auto f = j.find("frames"); f != j.end()) {
+    if (!f->is_number_integer() || *f < 1 || *f > kMaxSpriteFrames) {
+      problem = "\"frames\" must be a whole number from 1 to " + std::to_string(kMaxSpriteFrames);
+      return std::nullopt;
+    }
+    strip.frames = f->get<int>();
+  }
+  if (strip.frames > picture_w) {
+    problem = std::to_string(strip.frames) + " frames do not fit in a picture " +
+              std::to_string(picture_w) + " pixels wide";
+    return std::nullopt;
+  }
+  if (const auto d = j.find("density"); d != j.end()) {
+    if (!d->is_number() || *d <= 0 || *d > kMaxSpriteDensity) {
+      problem = "\"density\" must be a number above 0 and at most " +
+                std::to_string(static_cast<int>(kMaxSpriteDensity));
+      return std::nullopt;
+    }
+    strip.density = d->get<double>();
+  }
+  const int frame_w = picture_w / strip.frames;
+  const auto origin = [&](const char* key, double size, double& out) {
+    const auto o = j.find(key);
+    if (o == j.end()) return true;
+    // An origin may lie a little outside its picture (a shadow's centre), never far away.
+    if (!o->is_number() || *o < -size || *o > 2 * size) {
+      problem = std::string("\"") + key + "\" must be a number within the picture";
+      return false;
+    }
+    out = o->get<double>();
+    return true;
+  };
+  if (!origin("xorigin", frame_w, strip.xorigin) || !origin("yorigin", picture_h, strip.yorigin))
+    return std::nullopt;
+  return strip;
+}
+
+ImageId ImageStore::load_sprite(const std::string& name, std::string& problem) {
   const auto png = data_dir_ / "sprites" / (name + ".png");
   auto loaded = platform_->load_image(png);
-  if (!loaded) return kNoImage;
-  int frames = 1;
-  double xo = 0, yo = 0, density = 1;
-  bool has_origin = false;
-  std::ifstream meta(data_dir_ / "sprites" / (name + ".json"));
-  if (meta) {
-    nlohmann::json j = nlohmann::json::parse(meta, nullptr, false);
-    if (j.is_object()) {
-      frames = std::max(1, j.value("frames", 1));
-      density = density_of(j);
-      if (j.contains("xorigin") && j["xorigin"].is_number()) {
-        xo = j["xorigin"].get<double>();
-        yo = j.value("yorigin", 0.0);
-        has_origin = true;
-      }
-    }
+  if (!loaded || loaded->width <= 0 || loaded->height <= 0) {
+    problem = "sprites/" + name + ".png is missing or is not a picture";
+    if (loaded) platform_->free_texture(loaded->texture);
+    return kNoImage;
   }
+  SpriteStrip strip;
+  std::ifstream meta(data_dir_ / "sprites" / (name + ".json"), std::ios::binary);
+  if (meta) {
+    std::ostringstream text;
+    text << meta.rdbuf();
+    std::optional<SpriteStrip> read =
+        read_sprite_strip(text.str(), loaded->width, loaded->height, problem);
+    if (!read) {
+      problem = "sprites/" + name + ".json: " + problem;
+      platform_->free_texture(loaded->texture);
+      return kNoImage;
+    }
+    strip = *read;
+  }
+  const int frames = strip.frames;
   Image img;
   img.name = name;
   img.builtin = true;
   const int px_w = loaded->width / frames;
-  set_units(img, px_w, loaded->height, density);
-  img.xorigin = has_origin ? xo : 0;
-  img.yorigin = has_origin ? yo : 0;
+  set_units(img, px_w, loaded->height, strip.density);
+  img.xorigin = strip.xorigin;
+  img.yorigin = strip.yorigin;
   for (int i = 0; i < frames; ++i) {
     ImageFrame f;
     f.texture = loaded->texture;
@@ -183,9 +251,7 @@ ImageId ImageStore::sprite(const std::string& name) {
     compute_bbox(img);
   else
     compute_bbox(img, loaded->alpha, loaded->width);
-  const ImageId id = insert(std::move(img));
-  sprites_[name] = id;
-  return id;
+  return insert(std::move(img));
 }
 
 ImageId ImageStore::load_file(const std::string& rel_path) {
@@ -305,7 +371,8 @@ void ImageStore::release(ImageId id) {
 void ImageStore::unload_sprite(ImageId id) {
   auto it = images_.find(id);
   if (it == images_.end() || !it->second.builtin) return;
-  sprites_.erase(it->second.name);
+  // Every name it stands for (the placeholder may stand for several).
+  std::erase_if(sprites_, [id](const auto& entry) { return entry.second == id; });
   it->second.builtin = false;
   release(id);
 }

@@ -4,6 +4,7 @@
 // unique for the run; a released image's id resolves to nothing.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,17 +56,40 @@ struct Image {
   bool builtin = false;  // built-in sprites are never released
 };
 
+inline constexpr const char* kPlaceholderSprite = "spr_gear";
+inline constexpr int kMaxSpriteFrames = 256;
+inline constexpr double kMaxSpriteDensity = 16;
+
+// How a built-in sprite's picture is cut: "sprites/NAME.json" holds
+// {"frames": n, "xorigin": x, "yorigin": y, "density": d}, every member optional.
+struct SpriteStrip {
+  int frames = 1;
+  double xorigin = 0, yorigin = 0;
+  double density = 1;
+};
+// Reads that description for a picture of `picture_w` x `picture_h` pixels: frames a whole
+// number from 1 to kMaxSpriteFrames and no more than the picture is wide, origins numbers near
+// the frame, density a number above 0 up to kMaxSpriteDensity. nullopt with the problem
+// otherwise.
+std::optional<SpriteStrip> read_sprite_strip(const std::string& text, int picture_w,
+                                             int picture_h, std::string& problem);
+
 class ImageStore {
  public:
+  using Logger = std::function<void(const std::string&)>;
   explicit ImageStore(Platform* platform) : platform_(platform) {}
   ~ImageStore();
   void set_data_dir(std::filesystem::path dir) { data_dir_ = std::move(dir); }
   const std::filesystem::path& data_dir() const { return data_dir_; }
 
+  // Where problems with the game's pictures are reported.
+  void set_log(Logger log) { log_ = std::move(log); }
+
   // A built-in sprite by name, from "sprites/NAME.png" in the data (with "sprites/NAME.json"
-  // giving {"frames": n, "xorigin": x, "yorigin": y} for a horizontal strip, and "density": d
-  // for a picture of d pixels a room unit); loaded on first use. kNoImage when there is no such
-  // sprite.
+  // describing a horizontal strip and its density of pixels a room unit, see SpriteStrip);
+  // loaded on first use. A picture that is missing or damaged, or whose description is, is
+  // reported once through the log and the placeholder kPlaceholderSprite stands in; kNoImage
+  // only when that one fails too.
   ImageId sprite(const std::string& name);
   // Loads a picture file of the data (one frame, origin at its top-left; a file NAME.json
   // beside NAME.png may give its "density"). kNoImage on failure.
@@ -94,12 +118,14 @@ class ImageStore {
 
  private:
   ImageId insert(Image img);
+  ImageId load_sprite(const std::string& name, std::string& problem);
   ImageId load_picture(const std::filesystem::path& file, const std::string& name);
   Platform* platform_;
   std::filesystem::path data_dir_;
   std::unordered_map<ImageId, Image> images_;
   std::unordered_map<std::string, ImageId> sprites_;
   ImageId next_id_ = 1;
+  Logger log_;
 };
 
 }  // namespace hp

@@ -35,7 +35,51 @@ bool read_documented(const nlohmann::json& doc, Values& out, std::string& error)
   return true;
 }
 
+// The kind of a JSON value in a setter's words.
+std::string kind_name(const nlohmann::json& v) {
+  if (v.is_boolean()) return "true or false";
+  if (v.is_number()) return "a number";
+  if (v.is_string()) return "a text";
+  if (v.is_array()) return "a list";
+  if (v.is_object()) return "an object";
+  return "null";
+}
+
+bool same_kind(const nlohmann::json& def, const nlohmann::json& v) {
+  if (def.is_boolean()) {
+    // Switches may be written as 0/1 as well as true/false.
+    return v.is_boolean() || (v.is_number() && (v == 0 || v == 1));
+  }
+  if (def.is_number()) return v.is_number();
+  return def.type() == v.type();
+}
+
 }  // namespace
+
+std::string setting_kind_fault(const nlohmann::json& def, const nlohmann::json& value,
+                               const std::string& where) {
+  if (!same_kind(def, value))
+    return where + " must be " + kind_name(def) + ", not " + kind_name(value);
+  if (def.is_object()) {
+    for (const auto& [member, v] : value.items()) {
+      if (!def.contains(member)) return where + " has no member \"" + member + "\"";
+      const std::string fault = setting_kind_fault(def[member], v, where + "." + member);
+      if (!fault.empty()) return fault;
+    }
+    for (const auto& [member, d] : def.items())
+      if (!value.contains(member)) return where + " lacks its member \"" + member + "\"";
+  }
+  // A list's items take the kind of the default's first item; an empty default list says
+  // nothing about its items, whose readers skip what they cannot use.
+  if (def.is_array() && !def.empty()) {
+    for (size_t i = 0; i < value.size(); ++i) {
+      const std::string fault =
+          setting_kind_fault(def[0], value[i], where + "[" + std::to_string(i) + "]");
+      if (!fault.empty()) return fault;
+    }
+  }
+  return "";
+}
 
 bool ProductSettings::load_defaults(const std::filesystem::path& file, std::string& error) {
   std::ifstream in(file, std::ios::binary);
@@ -66,6 +110,11 @@ bool ProductSettings::apply_overrides(const std::string& text, std::string& erro
   for (const auto& [name, value] : doc.items()) {
     if (!has(name)) {
       error = "unknown setting \"" + name + "\"";
+      return false;
+    }
+    const std::string fault = setting_kind_fault(get(name), value, "setting \"" + name + "\"");
+    if (!fault.empty()) {
+      error = fault;
       return false;
     }
   }

@@ -1,11 +1,14 @@
 #include "runtime/storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -89,7 +92,43 @@ int finish_temp(int fd, const std::string& data) {
   return err;
 }
 
+// The writer of a temporary file of ours, from its name ".NAME.tmp-PID-N"; 0 for any other name.
+pid_t temp_writer(const std::string& name) {
+  const size_t mark = name.rfind(".tmp-");
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return 0;
+  const std::string rest = name.substr(mark + 5);
+  const size_t dash = rest.find('-');
+  const auto digits = [](const std::string& t) {
+    return !t.empty() && t.size() < 12 &&
+           std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isdigit(c); });
+  };
+  if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+    return 0;
+  return static_cast<pid_t>(std::stoll(rest.substr(0, dash)));
+}
+
+// A process that may still be writing the file: alive, and not this one (which has written
+// nothing yet when the area is opened, though it may carry the number of a killed run).
+bool still_writing(pid_t pid) {
+  if (pid == ::getpid()) return false;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
+
+int Storage::remove_stale_temporaries() {
+  int removed = 0;
+  std::error_code ec;
+  const auto options = fs::directory_options::skip_permission_denied;
+  for (fs::recursive_directory_iterator it(root_, options, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const pid_t writer = temp_writer(it->path().filename().string());
+    if (writer <= 0 || still_writing(writer)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
 
 bool Storage::open(std::string& error) {
   if (root_.empty()) {
@@ -104,6 +143,7 @@ bool Storage::open(std::string& error) {
   std::string reason;
   if (!write_atomic(kProbeFile, "", &reason)) return fail(reason);
   if (!remove(kProbeFile)) return fail("cannot remove a test file");
+  remove_stale_temporaries();
   return true;
 }
 
@@ -198,6 +238,16 @@ bool Storage::remove(const std::string& rel) {
   if (!target) return false;
   if (::unlink(target->c_str()) != 0 && errno != ENOENT) return false;
   sync_dir(target->parent_path());
+  return true;
+}
+
+bool Storage::rename(const std::string& from, const std::string& to) {
+  const auto source = resolve(from);
+  const auto target = resolve(to);
+  if (!source || !target || make_dirs(target->parent_path()) != 0) return false;
+  if (::rename(source->c_str(), target->c_str()) != 0) return false;
+  sync_dir(target->parent_path());
+  if (source->parent_path() != target->parent_path()) sync_dir(source->parent_path());
   return true;
 }
 

@@ -13,9 +13,13 @@ class Storage {
   Storage() = default;
   explicit Storage(std::filesystem::path root) : root_(std::move(root)) {}
 
-  // Makes the area (and its parents) if needed and checks it can be written. On failure returns
-  // false with a message naming the directory and the reason.
+  // Makes the area (and its parents) if needed and checks it can be written, then removes the
+  // temporary files that runs killed in mid-write left behind. On failure returns false with a
+  // message naming the directory and the reason.
   bool open(std::string& error);
+  // Removes, anywhere in the area, the temporary files of atomic writes (".NAME.tmp-PID-N") whose
+  // writer is no longer running; returns how many. Files of any other name are left alone.
+  int remove_stale_temporaries();
 
   const std::filesystem::path& root() const { return root_; }
   // The absolute path of a file in the area; nullopt when `rel` is absolute or leaves the area.
@@ -30,6 +34,9 @@ class Storage {
   // Appends one whole line (a line break is added) and flushes it.
   bool append_line(const std::string& rel, const std::string& line);
   bool remove(const std::string& rel);
+  // Renames a file of the area over another atomically (making the target's folder). False
+  // when `from` is missing or either path leaves the area.
+  bool rename(const std::string& from, const std::string& to);
   bool make_dir(const std::string& rel);
 
   // The platform's per-user data directory for the game.

@@ -26,9 +26,9 @@ World::World(WorldServices s)
       crash_log_(storage_),
       random_(s.seed_fixed ? s.seed : device_.clock_seed()) {
   images_.set_data_dir(data_dir_);
+  images_.set_log([this](const std::string& m) { debug_line(m); });
   if (!data_dir_.empty()) {
-    std::string error;
-    if (!audio_.load_catalogue(data_dir_, error)) debug_line(error);
+    for (const std::string& problem : audio_.load_catalogue(data_dir_)) debug_line(problem);
   }
   if (platform_) {
     int w = 0, h = 0;

@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the tests' own HTTP server on the loopback address (language packs over HTTP)
   libcpp-httplib-dev
+  # the clang build of the tests and the fuzzers (scripts/fuzz.sh)
+  clang-14 libclang-rt-14-dev
   # content: pictures, sounds, fonts
   librsvg2-bin sox libsox-fmt-all fonts-dejavu-core python3
   # content: the text renderer's fonts (the Chinese one cut down by pyftsubset)

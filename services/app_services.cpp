@@ -52,7 +52,12 @@ void app_services::on_async(const nlohmann::json& data) {
   if (!data.is_object() || data.value("id", nlohmann::json()) != "remote_config") return;
   const auto fetch = data.find("fetch");
   // Anything but a fetch of 0 means fresh values can be read.
-  if (fetch != data.end() && fetch->is_number() && fetch->get<double>() == 0) return;
+  if (fetch != data.end() && fetch->is_number() && fetch->get<double>() == 0) {
+    Game& g = game<Game>();
+    const std::string why = g.remote_config ? g.remote_config->last_error() : "";
+    sd(g, "remote configuration not loaded" + (why.empty() ? "" : ": " + why));
+    return;
+  }
   alarm[4] = 1;
   game<Game>().g.remote_init = true;
 }

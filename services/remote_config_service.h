@@ -14,6 +14,8 @@ class RemoteConfigService {
   virtual void start(const std::string& defaults, double mode) = 0;
   // The current text value of a key; empty when the key is unknown.
   virtual std::string get_string(const std::string& key) const = 0;
+  // Why the last fetch answered nothing, for the debug output; empty when it is not known.
+  virtual std::string last_error() const { return ""; }
 };
 
 }  // namespace hp

@@ -113,7 +113,10 @@ void dialog_layout_keys(Game& game) {
       if (!j.is_object()) j = nlohmann::json::object();
     }
     for_each_element(game, [&](mtObj& e, LayoutHandle& h) {
-      j[table_key(h.table)][std::to_string(h.ind)] = {num_json(e.x), num_json(e.y - h.dy)};
+      // A hand-edited table of another kind is replaced, not written into.
+      nlohmann::json& table = j[table_key(h.table)];
+      if (!table.is_object()) table = nlohmann::json::object();
+      table[std::to_string(h.ind)] = {num_json(e.x), num_json(e.y - h.dy)};
     });
     std::string error;
     if (game.storage().write_atomic(kDialogLayoutFile, j.dump(2) + "\n", &error))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <unordered_set>
@@ -43,14 +44,23 @@ void keep_in_range(AnalyticsSettings& s) {
   s.queue_limit = std::max(s.queue_limit, s.batch_size);
   s.retry_min_ms = std::max<int64_t>(s.retry_min_ms, 1);
   s.retry_max_ms = std::max(s.retry_max_ms, s.retry_min_ms);
+  s.log_max_bytes = std::max<uint64_t>(s.log_max_bytes, 4096);
 }
 
 double value_of(const std::function<double()>& source) {
   return source ? source() : 0.0;
 }
 
-// The id of a queue line, or empty when the line is damaged.
+// The id of a log line, or empty when the line is damaged. The service writes the id first, so
+// a whole line of its own is known without parsing it all.
 std::string queued_id(const std::string& line) {
+  static const std::string kStart = R"({"id":")";
+  constexpr size_t kIdLength = 32;
+  if (line.size() > kStart.size() + kIdLength + 1 && line.compare(0, kStart.size(), kStart) == 0 &&
+      line[kStart.size() + kIdLength] == '"' && line.back() == '}') {
+    const std::string id = line.substr(kStart.size(), kIdLength);
+    if (id.find_first_not_of("0123456789abcdef") == std::string::npos) return id;
+  }
   const nlohmann::json event = parse_json(line);
   if (!event.is_object()) return {};
   const auto id = event.find("id");
@@ -82,14 +92,22 @@ DesktopAnalytics::DesktopAnalytics(Storage* storage, AnalyticsContext context,
     fail("there is no storage area, so events are not kept");
     return;
   }
+  keep_in_range(settings_);
   repair_log_tail();
-  if (settings_.collector_url.empty()) return;
+  if (const auto path = storage_->resolve(kLogFile)) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*path, ec);
+    log_bytes_ = ec ? 0 : size;
+  }
+  if (settings_.collector_url.empty()) {
+    storage_->remove(kSentFile);
+    return;
+  }
   if (!is_http_url(settings_.collector_url)) {
     fail("the collector address \"" + settings_.collector_url +
          "\" is not an http:// or https:// address; events are only logged");
     return;
   }
-  keep_in_range(settings_);
   retry_delay_ms_ = settings_.retry_min_ms;
   sending_ = true;
   load_queue();
@@ -145,7 +163,9 @@ void DesktopAnalytics::record(const std::string& name, const std::string* payloa
   normalize_numbers(event);
   // The game's texts are not checked for UTF-8; a stray byte must not lose the event.
   const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  rotate_log_for(line.size() + 1);
   const bool logged = storage_->append_line(kLogFile, line);
+  if (logged) log_bytes_ += line.size() + 1;
   if (!logged && !log_failing_) {
     fail("cannot append to \"" + std::string(kLogFile) + "\" in the storage area");
   }
@@ -175,39 +195,61 @@ void DesktopAnalytics::repair_log_tail() {
   if (in.get(last) && last != '\n') storage_->append_line(kLogFile, "");
 }
 
+// The rename is atomic: a kill leaves either the full log or the rotated one and a new log.
+void DesktopAnalytics::rotate_log_for(size_t bytes) {
+  if (log_bytes_ == 0 || log_bytes_ + bytes <= settings_.log_max_bytes) return;
+  if (storage_->rename(kLogFile, kRotatedLogFile)) log_bytes_ = 0;
+}
+
 void DesktopAnalytics::load_queue() {
-  const auto text = storage_->read(kQueueFile);
-  if (!text) return;
-  bool torn = false;
-  const std::vector<std::string> lines = split_lines(*text, torn);
   // An earlier run's events have waited long enough already.
   const Clock::time_point due = Clock::now() - milliseconds(settings_.batch_wait_ms);
-  size_t damaged = torn ? 1 : 0;
-  std::lock_guard lock(mutex_);
-  for (const std::string& line : lines) {
-    const std::string id = queued_id(line);
-    if (id.empty()) {
-      ++damaged;
-      continue;
+  std::vector<Queued> logged;
+  size_t damaged = 0;
+  for (const char* file : {kRotatedLogFile, kLogFile}) {
+    const auto text = storage_->read(file);
+    if (!text) continue;
+    bool torn = false;
+    for (const std::string& line : split_lines(*text, torn)) {
+      const std::string id = queued_id(line);
+      if (id.empty()) {
+        ++damaged;
+        continue;
+      }
+      logged.push_back({id, line, due});
     }
-    queue_.push_back({id, line, due});
+    damaged += torn ? 1 : 0;
   }
-  if (damaged == 0) return;
-  if (messages_.debug) {
-    messages_.debug("skipped " + std::to_string(damaged) + " damaged line(s) of \"" + kQueueFile +
+  if (damaged > 0 && messages_.debug) {
+    messages_.debug("skipped " + std::to_string(damaged) + " damaged line(s) of \"" + kLogFile +
                     "\"");
   }
-  rewrite_queue_locked();
+  std::lock_guard lock(mutex_);
+  const auto mark = storage_->read(kSentFile);
+  if (!mark) {
+    // A collector's first run: what was logged before it was set is not for it.
+    mark_through_locked(logged.empty() ? "" : logged.back().id);
+    return;
+  }
+  // A damaged mark, or one whose event is no longer in the logs, sends everything they hold:
+  // the collector drops the repeats by id.
+  const nlohmann::json doc = parse_json(*mark);
+  const nlohmann::json through =
+      doc.is_object() ? doc.value("through", nlohmann::json()) : nlohmann::json();
+  auto first = logged.begin();
+  if (through.is_string()) {
+    const auto at = std::find_if(logged.begin(), logged.end(),
+                                 [&](const Queued& q) { return q.id == through; });
+    if (at != logged.end()) first = at + 1;
+  }
+  queue_.assign(first, logged.end());
+  if (queue_.size() > settings_.queue_limit) trim_queue_locked();
 }
 
 void DesktopAnalytics::enqueue(const std::string& id, const std::string& line) {
   std::string problem;
   {
     std::lock_guard lock(mutex_);
-    // Still sent when the disk refuses the line; only a restart before delivery loses it.
-    if (!storage_->append_line(kQueueFile, line)) {
-      problem = "cannot append to \"" + std::string(kQueueFile) + "\"";
-    }
     queue_.push_back({id, line, Clock::now()});
     if (queue_.size() > settings_.queue_limit) {
       const size_t before = queue_.size();
@@ -220,20 +262,23 @@ void DesktopAnalytics::enqueue(const std::string& id, const std::string& line) {
   if (!problem.empty()) fail(problem);
 }
 
-// Drops a tenth more than needed, so a collector that stays down costs one rewrite per tenth of
-// the limit, not one per event.
+// Drops a tenth more than needed, so a collector that stays down costs one rewrite of the mark
+// per tenth of the limit, not one per event.
 void DesktopAnalytics::trim_queue_locked() {
   const size_t keep = settings_.queue_limit - settings_.queue_limit / 10;
-  while (queue_.size() > keep) queue_.pop_front();
-  rewrite_queue_locked();
+  std::string last;
+  while (queue_.size() > keep) {
+    last = queue_.front().id;
+    queue_.pop_front();
+  }
+  if (!last.empty()) mark_through_locked(last);
 }
 
-bool DesktopAnalytics::rewrite_queue_locked() {
-  std::string text;
-  for (const Queued& q : queue_) text += q.line + "\n";
+bool DesktopAnalytics::mark_through_locked(const std::string& id) {
+  const nlohmann::json mark = {{"through", id.empty() ? nlohmann::json() : nlohmann::json(id)}};
   std::string error;
-  if (storage_->write_atomic(kQueueFile, text, &error)) return true;
-  last_error_ = "cannot rewrite the queue: " + error;
+  if (storage_->write_atomic(kSentFile, mark.dump(), &error)) return true;
+  last_error_ = "cannot save what was delivered: " + error;
   return false;
 }
 
@@ -311,10 +356,16 @@ void DesktopAnalytics::settle_batch(const std::vector<std::string>& ids, long st
                                     const std::string& error) {
   std::lock_guard lock(mutex_);
   if (status >= 200 && status < 300) {
-    // By id, not by position: a full queue may have dropped some of them meanwhile.
+    // By id, not by position: a full queue may have dropped some of them meanwhile. A batch is
+    // always the front of the queue, so the mark moves to its newest event still there.
     const std::unordered_set<std::string> sent(ids.begin(), ids.end());
+    std::string last;
+    while (!queue_.empty() && sent.count(queue_.front().id) > 0) {
+      last = queue_.front().id;
+      queue_.pop_front();
+    }
     std::erase_if(queue_, [&](const Queued& q) { return sent.count(q.id) > 0; });
-    rewrite_queue_locked();
+    if (!last.empty()) mark_through_locked(last);
     retry_delay_ms_ = settings_.retry_min_ms;
     next_attempt_ = {};
     return;

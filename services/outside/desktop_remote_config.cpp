@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class SourceKind { kNone, kFile, kHttp, kRefused };
+enum class SourceKind { kNone, kFile, kHttp, kRefused, kLeavesData };
 
 // The scheme of an address ("http" of "http://..."), lower case; empty for a plain path.
 std::string scheme_of(const std::string& source) {
@@ -34,7 +34,14 @@ std::string scheme_of(const std::string& source) {
 SourceKind kind_of(const std::string& source) {
   if (source.empty()) return SourceKind::kNone;
   const std::string scheme = scheme_of(source);
-  if (scheme.empty()) return SourceKind::kFile;
+  if (scheme.empty()) {
+    // A relative path stays inside the game's data directory.
+    const fs::path path(source);
+    if (!path.is_absolute() &&
+        std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; }))
+      return SourceKind::kLeavesData;
+    return SourceKind::kFile;
+  }
   if (scheme == "http" || scheme == "https") return SourceKind::kHttp;
   return SourceKind::kRefused;
 }
@@ -103,6 +110,10 @@ void DesktopRemoteConfig::start(const std::string& defaults, double /*mode*/) {
     case SourceKind::kRefused:
       fail("remote configuration source \"" + source_ +
            "\" is neither a file nor an http(s) address");
+      break;
+    case SourceKind::kLeavesData:
+      fail("remote configuration source \"" + source_ +
+           "\" leaves the game's data directory; a relative path must stay inside it");
       break;
     case SourceKind::kFile:
       fetch_file(fs::path(source_).is_absolute() ? fs::path(source_) : data_dir_ / source_);

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop remote configuration: a JSON object whose members are the remote values, read
 // from the product setting "remote_config_source", which is either a file path (a relative
-// path is resolved against the game's data directory) or an http(s) address.
+// path is resolved against the game's data directory and may not leave it with "..") or an
+// http(s) address.
 //
 // Values. start() reads the defaults text "key;value;key;value..." and answers from then on.
 // The members of the last good fetch stand over the defaults of the same name; keys a fetch
@@ -56,7 +57,7 @@ class DesktopRemoteConfig : public RemoteConfigService {
   void start(const std::string& defaults, double mode) override;
   std::string get_string(const std::string& key) const override;
   // Why the last fetch failed, or why its good values could not be cached; empty otherwise.
-  std::string last_error() const;
+  std::string last_error() const override;
 
   // "key;value;key;value..." as a map; an empty key is skipped, a key without a value reads
   // as "", a repeated key keeps its last value.

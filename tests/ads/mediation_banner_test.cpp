@@ -288,7 +288,7 @@ TEST(AdFreeEdition, TheUsualEditionHasAdsOnAndInitialisesTheServiceWithItsSettin
     if (e["type"] == "mediation") {
       described = true;
       EXPECT_EQ(e["fields"]["banner_rooms"],
-                nlohmann::json({"rm_g0_training", "rm_g1_fillTruck", "rm_g2_findColor",
+                nlohmann::ordered_json({"rm_g0_training", "rm_g1_fillTruck", "rm_g2_findColor",
                                 "rm_g3_fillBoxes", "rm_g4_drinkColors"}));
       EXPECT_EQ(e["fields"]["cb_obj"], nullptr);
       EXPECT_EQ(e["fields"]["cb_ev"], nullptr);

@@ -31,11 +31,14 @@ bool is_png(const fs::path& file) {
   return in && std::string(magic, 8) == "\x89PNG\r\n\x1a\n";
 }
 
-// The name of one real product setting, read from the data's settings file.
+// The name of one real product setting that holds a text, read from the data's settings file.
 std::string some_setting() {
   std::ifstream in(fs::path(HUEPALS_DATA_DIR) / "config/product.json");
   const nlohmann::json all = nlohmann::json::parse(in, nullptr, false);
-  return all.is_object() && !all.empty() ? all.begin().key() : "";
+  if (!all.is_object()) return "";
+  for (const auto& [name, entry] : all.items())
+    if (entry.is_object() && entry.contains("value") && entry["value"].is_string()) return name;
+  return "";
 }
 
 struct StartFailure {
@@ -60,6 +63,18 @@ TEST(SessionTest, WhatStopsARunFromStarting) {
          o.config = d / "c.json";
        },
        2, "no_such_setting_here"},
+      {"a --config setting of the wrong kind",
+       [](Options& o, auto& d) {
+         write(d / "c.json", R"({"ads_free_edition": "true"})");
+         o.config = d / "c.json";
+       },
+       2, "\"ads_free_edition\" must be true or false"},
+      {"a --config nested member of the wrong kind",
+       [](Options& o, auto& d) {
+         write(d / "c.json", R"({"ads_app_android": {"app_key": 5, "ids": ["a", "b"]}})");
+         o.config = d / "c.json";
+       },
+       2, "\"ads_app_android\".app_key must be a text"},
       {"a --config file that is not an object",
        [](Options& o, auto& d) {
          write(d / "c.json", "[1, 2]");
@@ -97,6 +112,8 @@ TEST(SessionTest, WhatStopsARunFromStarting) {
     EXPECT_EQ(Session::create(o, error, status), nullptr) << c.what;
     EXPECT_EQ(status, c.status) << c.what;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.what << ": " << error;
+    // Refused before the game began: no launch was counted.
+    EXPECT_FALSE(fs::exists(*o.save_dir / "setting.json")) << c.what;
   }
 }
 

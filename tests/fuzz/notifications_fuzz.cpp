@@ -3,6 +3,11 @@
 // an outside service would post it, then a frame runs: a line that is JSON goes as that value,
 // any other line as a text value (bytes as they are, invalid UTF-8 included); an empty line only
 // runs a frame. The game must go on: in one of its screens, its state still serialisable.
+//
+// Under libFuzzer one game serves every input, so the inputs reach past the logo screen and
+// thousands go through a second instead of a few (a new game for each was most of the time);
+// it starts again only when it ends itself. The test program's corpus run gives each input a
+// game of its own, so every case stands alone.
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,11 +56,29 @@ bool still_fine(Game& game, const std::string& after) {
                 "after " + after + " the state is no JSON object");
 }
 
+// The game the inputs go to: a new one for each, or under libFuzzer one kept across inputs.
+Session* game_for_input(std::unique_ptr<ScratchDir>& dir, std::unique_ptr<Session>& session) {
+#ifdef HUEPALS_FUZZER
+  static std::unique_ptr<ScratchDir> kept_dir;
+  static std::unique_ptr<Session> kept;
+  if (kept && !kept->finished()) return kept.get();
+  kept.reset();
+  kept_dir = std::make_unique<ScratchDir>();
+  kept = phone_on_the_logo(*kept_dir);
+  return kept.get();
+#else
+  dir = std::make_unique<ScratchDir>();
+  session = phone_on_the_logo(*dir);
+  return session.get();
+#endif
+}
+
 }  // namespace
 
 int notifications(const uint8_t* data, size_t size) {
-  ScratchDir dir;
-  std::unique_ptr<Session> session = phone_on_the_logo(dir);
+  std::unique_ptr<ScratchDir> dir;
+  std::unique_ptr<Session> own;
+  Session* session = game_for_input(dir, own);
   if (!session) return 0;
   for (const std::string& line : split(as_text(data, size), '\n', kMaxLines)) {
     if (!line.empty()) {

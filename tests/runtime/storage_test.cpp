@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +56,43 @@ TEST_F(StorageTest, AtomicWriteMakesItsFolderAndKeepsBinaryData) {
   EXPECT_EQ(storage_.read("packs/fr/voice.ogg"), data);
   EXPECT_EQ(mode_of(storage_.root() / "packs" / "fr"), 0700u);
   EXPECT_TRUE(storage_.exists("packs/fr"));
+}
+
+// The number of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A run killed between a temporary file's creation and its rename leaves the file behind; the
+// next run's opening removes it, wherever it lies, and nothing else.
+TEST(Storage, OpeningRemovesTheTemporariesOfEndedRunsOnly) {
+  ScratchDir scratch;
+  const fs::path root = scratch.path() / "area";
+  const std::string dead = std::to_string(ended_process());
+  const std::string alive = std::to_string(::getppid());
+  const std::vector<std::string> stale = {
+      ".setting.json.tmp-" + dead + "-0", "misc/.discovered_rooms.map.tmp-" + dead + "-17",
+      "..write-probe.tmp-" + dead + "-3"};
+  const std::vector<std::string> kept = {
+      "setting.json", ".setting.json.tmp-" + alive + "-0", "notes.tmp-" + dead + "-1",
+      ".setting.json.tmp-x-1", ".setting.json.tmp-" + dead, "analytics/events.jsonl"};
+  for (const auto& rel : stale) {
+    fs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel) << "{";
+  }
+  for (const auto& rel : kept) {
+    fs::create_directories((root / rel).parent_path());
+    std::ofstream(root / rel) << "{}";
+  }
+  Storage storage(root);
+  std::string error;
+  ASSERT_TRUE(storage.open(error)) << error;
+  for (const auto& rel : stale) EXPECT_FALSE(fs::exists(root / rel)) << rel;
+  for (const auto& rel : kept) EXPECT_TRUE(fs::exists(root / rel)) << rel;
 }
 
 TEST_F(StorageTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {

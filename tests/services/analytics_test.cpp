@@ -1,11 +1,16 @@
-// The desktop analytics service against a local collector: the log, the queue on disk, batches,
-// retries, restarts and damaged files.
+// The desktop analytics service against a local collector: the log that is also the queue, the
+// mark of what was delivered, batches, retries, restarts, rotation and damaged files.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -25,6 +30,7 @@ namespace {
 using test::HttpReceiver;
 using testing_support::ScratchDir;
 using json = nlohmann::json;
+namespace fs = std::filesystem;
 
 // Delivery happens on another thread; waits for it, but never forever.
 template <class Done>
@@ -106,6 +112,13 @@ class AnalyticsTest : public ::testing::Test {
     return ids;
   }
 
+  // What the mark of delivered events says: an id, null, or nothing when there is no mark.
+  std::optional<json> mark() const {
+    const auto text = storage_.read(DesktopAnalytics::kSentFile);
+    if (!text) return std::nullopt;
+    return json::parse(*text).at("through");
+  }
+
   void write(const std::string& rel, const std::string& text) {
     ASSERT_TRUE(storage_.write_atomic(rel, text));
   }
@@ -150,7 +163,7 @@ TEST_F(AnalyticsTest, WithoutCollectorEachEventIsOneLogLineAndNothingElse) {
   EXPECT_EQ(events[2].at("name").get<std::string>().rfind("bad", 0), 0u);
 
   EXPECT_EQ(analytics->pending(), 0u);
-  EXPECT_FALSE(storage_.exists(DesktopAnalytics::kQueueFile));
+  EXPECT_FALSE(mark());
   EXPECT_TRUE(errors_.empty());
 }
 
@@ -182,7 +195,7 @@ TEST_F(AnalyticsTest, CollectorDownKeepsEventsAcrossRestartThenDeliversEachOnce)
     ASSERT_TRUE(wait_until([&] { return !first_run->last_error().empty(); }));
     EXPECT_EQ(first_run->pending(), 5u);
   }
-  EXPECT_EQ(lines_of(DesktopAnalytics::kQueueFile).size(), 5u);
+  EXPECT_EQ(mark(), json(nullptr)) << "nothing delivered yet";
 
   auto second_run = make(settings);
   EXPECT_EQ(second_run->pending(), 5u);
@@ -200,7 +213,7 @@ TEST_F(AnalyticsTest, CollectorDownKeepsEventsAcrossRestartThenDeliversEachOnce)
     EXPECT_EQ(r.content_type, "application/json");
     EXPECT_LE(ids_in(r.body).size(), 3u);
   }
-  EXPECT_TRUE(lines_of(DesktopAnalytics::kQueueFile).empty());
+  EXPECT_EQ(mark(), json(logged_ids().back()));
   EXPECT_TRUE(errors_.empty());
 }
 
@@ -244,13 +257,13 @@ TEST_P(AnalyticsFailedAnswerTest, BatchStaysQueuedUntilAcceptedThenGoesOnce) {
 
   EXPECT_FALSE(analytics->flush_now());
   EXPECT_EQ(analytics->pending(), 3u);
-  EXPECT_EQ(lines_of(DesktopAnalytics::kQueueFile).size(), 3u);
+  EXPECT_EQ(mark(), json(nullptr));
   EXPECT_FALSE(analytics->last_error().empty());
 
   collector.set_answer(HttpReceiver::Answer::ok);
   EXPECT_TRUE(analytics->flush_now());
   EXPECT_EQ(analytics->pending(), 0u);
-  EXPECT_TRUE(lines_of(DesktopAnalytics::kQueueFile).empty());
+  EXPECT_EQ(mark(), json(logged_ids().back()));
   const auto requests = collector.requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(ids_in(requests[1].body), ids_in(requests[0].body)) << "a retry keeps the ids";
@@ -270,24 +283,117 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedAnswer{"lost_answer", HttpReceiver::Answer::drop, 3}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(AnalyticsTest, DamagedQueueLinesAreSkippedAndTheRestDelivered) {
+TEST_F(AnalyticsTest, DamagedLogLinesAreSkippedAndTheRestDelivered) {
   const std::string a = R"({"id":"aaaa","name":"a","payload":null,"run":1,"time":2})";
   const std::string b = R"({"id":"bbbb","name":"b","payload":"{}","run":1,"time":2.5})";
-  write(DesktopAnalytics::kQueueFile, a + "\nnot json\n" + b + "\n" + R"({"name":"no id"})" +
-                                          "\n[1,2]\n" + R"({"id":7})" + "\n" + R"({"id":"torn)");
+  write(DesktopAnalytics::kLogFile, a + "\nnot json\n" + b + "\n" + R"({"name":"no id"})" +
+                                        "\n[1,2]\n" + R"({"id":7})" + "\n" + R"({"id":"torn)");
+  write(DesktopAnalytics::kSentFile, R"({"through":null})");
   HttpReceiver collector;
   auto analytics = make(by_hand(collector.url()));
 
   EXPECT_EQ(analytics->pending(), 2u);
   ASSERT_EQ(debug_.size(), 1u);
-  EXPECT_NE(debug_[0].find("queue.jsonl"), std::string::npos) << debug_[0];
-  EXPECT_EQ(lines_of(DesktopAnalytics::kQueueFile), (std::vector<std::string>{a, b}));
+  EXPECT_NE(debug_[0].find("events.jsonl"), std::string::npos) << debug_[0];
 
   analytics->report("c");
   EXPECT_TRUE(analytics->flush_now()) << analytics->last_error();
-  const std::vector<std::string> expected{"aaaa", "bbbb", logged_ids().at(0)};
+  const std::string c = json::parse(lines_of(DesktopAnalytics::kLogFile).back()).at("id");
+  const std::vector<std::string> expected{"aaaa", "bbbb", c};
   EXPECT_EQ(collector.kept_ids(), expected);
   EXPECT_TRUE(errors_.empty());
+}
+
+// The log is the queue: whatever a run wrote after the last delivered event is sent by the next
+// run, however the run before ended (a kill leaves no second copy to fall behind).
+TEST_F(AnalyticsTest, EveryLoggedEventAfterTheMarkIsSentByTheNextRun) {
+  const auto line = [](const char* id) {
+    return std::string(R"({"id":")") + id + R"(","name":"e","payload":null,"run":1,"time":2})";
+  };
+  const char* sent = "00000000000000000000000000000001";
+  const char* after1 = "00000000000000000000000000000002";
+  const char* after2 = "00000000000000000000000000000003";
+  write(DesktopAnalytics::kRotatedLogFile, line(sent) + "\n" + line(after1) + "\n");
+  write(DesktopAnalytics::kLogFile, line(after2) + "\n");
+  write(DesktopAnalytics::kSentFile, json{{"through", sent}}.dump());
+  HttpReceiver collector;
+  auto analytics = make(by_hand(collector.url()));
+  EXPECT_EQ(analytics->pending(), 2u);
+  EXPECT_TRUE(analytics->flush_now()) << analytics->last_error();
+  EXPECT_EQ(collector.kept_ids(), (std::vector<std::string>{after1, after2}));
+  EXPECT_EQ(mark(), json(after2));
+}
+
+// Also the moment a process ends without any tidying up: events reported before it are all
+// sent afterwards, each once.
+TEST_F(AnalyticsTest, ARunThatEndsAbruptlyLosesNoReportedEvent) {
+  uint16_t port = 0;
+  {
+    HttpReceiver probe;
+    port = probe.port();
+  }
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/events";
+  make(by_hand(url)).reset();  // the collector's first run sets the mark
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto analytics = make(by_hand(url));
+    for (int i = 0; i < 20; ++i) analytics->report("e" + std::to_string(i));
+    ::_exit(0);  // no destructor, no last send
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  HttpReceiver collector(port);
+  auto next_run = make(by_hand(url));
+  EXPECT_EQ(next_run->pending(), 20u);
+  EXPECT_TRUE(next_run->flush_now()) << next_run->last_error();
+  EXPECT_EQ(collector.kept_ids(), logged_ids());
+}
+
+TEST_F(AnalyticsTest, TheLogIsRotatedAtItsSizeAndBothPartsAreStillSent) {
+  uint16_t port = 0;
+  {
+    HttpReceiver probe;
+    port = probe.port();
+  }
+  AnalyticsSettings settings = by_hand("http://127.0.0.1:" + std::to_string(port) + "/events");
+  settings.log_max_bytes = 4096;
+  {
+    auto analytics = make(settings);
+    for (int i = 0; i < 150; ++i) analytics->report("event", R"({"n":")" + std::to_string(i) + "\"}");
+  }
+  const auto size = [&](const char* rel) { return fs::file_size(dir_.path() / rel); };
+  EXPECT_LE(size(DesktopAnalytics::kLogFile), 4096u);
+  EXPECT_LE(size(DesktopAnalytics::kRotatedLogFile), 4096u);
+  EXPECT_GT(size(DesktopAnalytics::kLogFile) + size(DesktopAnalytics::kRotatedLogFile), 4096u);
+  std::vector<std::string> kept = lines_of(DesktopAnalytics::kRotatedLogFile);
+  for (const std::string& l : lines_of(DesktopAnalytics::kLogFile)) kept.push_back(l);
+  ASSERT_LT(kept.size(), 150u) << "the oldest rotated log was replaced";
+  EXPECT_NE(kept.back().find(R"(\"n\":\"149\")"), std::string::npos) << kept.back();
+
+  HttpReceiver collector(port);
+  auto next_run = make(settings);
+  EXPECT_EQ(next_run->pending(), kept.size());
+  EXPECT_TRUE(next_run->flush_now()) << next_run->last_error();
+  EXPECT_EQ(collector.kept_ids().size(), kept.size());
+}
+
+// A collector set for the first time gets only what is reported from then on, and a run
+// without a collector forgets the mark, so what it logs is never sent later either.
+TEST_F(AnalyticsTest, ACollectorReceivesOnlyEventsOfRunsThatHadIt) {
+  make({})->report("before");
+  HttpReceiver collector;
+  {
+    auto with = make(by_hand(collector.url()));
+    EXPECT_EQ(with->pending(), 0u);
+    with->report("with");
+    EXPECT_TRUE(with->flush_now());
+  }
+  make({})->report("without");
+  EXPECT_FALSE(mark());
+  auto again = make(by_hand(collector.url()));
+  EXPECT_EQ(again->pending(), 0u);
+  ASSERT_EQ(collector.kept_ids().size(), 1u);
+  EXPECT_EQ(collector.kept_ids()[0], logged_ids()[1]);
 }
 
 TEST(AnalyticsAddressTest, OnlyHttpAndHttpsCollectorsAreUsed) {
@@ -318,7 +424,7 @@ TEST(AnalyticsAddressTest, OnlyHttpAndHttpsCollectorsAreUsed) {
     EXPECT_TRUE(storage.exists(DesktopAnalytics::kLogFile));
     EXPECT_EQ(analytics.sending(), c.used);
     EXPECT_EQ(analytics.pending(), c.used ? 1u : 0u);
-    EXPECT_EQ(storage.exists(DesktopAnalytics::kQueueFile), c.used);
+    EXPECT_EQ(storage.exists(DesktopAnalytics::kSentFile), c.used);
     if (c.used) {
       EXPECT_TRUE(errors.empty());
     } else {
@@ -342,8 +448,8 @@ TEST_F(AnalyticsTest, ShutdownAbandonsAStalledSendAndKeepsTheEvents) {
     analytics->report("b");
     ASSERT_TRUE(wait_until([&] { return !collector.requests().empty(); }));
   }
-  EXPECT_EQ(lines_of(DesktopAnalytics::kQueueFile).size(), 2u);
   EXPECT_TRUE(collector.kept_ids().empty());
+  EXPECT_EQ(make(by_hand(collector.url()))->pending(), 2u) << "the next run still has them";
 }
 
 }  // namespace

@@ -216,5 +216,22 @@ TEST(EnableMetricaValue, WhatRemoteConfigurationSaysDecidesWhatIsSent) {
   }
 }
 
+// A source that cannot be loaded leaves the defaults and says why in the debug output.
+TEST(RemoteSource, AnUnloadableSourceWritesADebugLine) {
+  Scenario s;
+  s.write_file("setting.json", R"({"lang":"en","run":1})");
+  Options o = s.options();
+  o.config = s.write_config({{"remote_config_source", "config/no_such_file.json"}});
+  ASSERT_TRUE(s.launch(o));
+  s.step(5);
+  bool said = false;
+  for (const auto& d : s.trace_of("debug")) {
+    const std::string text = d["text"];
+    said |= text.rfind("remote configuration not loaded: cannot read", 0) == 0 &&
+            text.find("no_such_file.json") != std::string::npos;
+  }
+  EXPECT_TRUE(said);
+}
+
 }  // namespace
 }  // namespace hp::test

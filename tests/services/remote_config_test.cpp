@@ -347,6 +347,26 @@ TEST_F(RemoteConfigTest, OtherSchemesAreRefused) {
   }
 }
 
+// A relative source is a file of the game's data; one that climbs out with ".." is refused even
+// when there is a readable document where it points.
+TEST_F(RemoteConfigTest, ARelativeSourceThatLeavesTheDataIsRefused) {
+  write(scratch_.path() / "outside.json", R"({"enable_metrica": ["outside"]})");
+  write(data_dir_ / "sub" / "inside.json", R"({"enable_metrica": ["inside"]})");
+  for (const char* source : {"../outside.json", "sub/../../outside.json", "sub/../sub/inside.json"}) {
+    Inbox inbox;
+    DesktopRemoteConfig config(&storage_, source, data_dir_, inbox.poster());
+    config.start("enable_metrica;[]", 0);
+    EXPECT_EQ(inbox.all(), std::vector<json>{kNothing}) << source;
+    EXPECT_EQ(config.get_string("enable_metrica"), "[]") << source;
+    EXPECT_NE(config.last_error().find("leaves the game's data directory"), std::string::npos)
+        << config.last_error();
+  }
+  Inbox inbox;
+  DesktopRemoteConfig inside(&storage_, "sub/inside.json", data_dir_, inbox.poster());
+  inside.start("enable_metrica;[]", 0);
+  EXPECT_EQ(inside.get_string("enable_metrica"), R"(["inside"])");
+}
+
 TEST_F(RemoteConfigTest, GoingAwayDuringATransferPostsNothing) {
   TinyHttpServer server(200, R"({"enable_metrica": ["late"]})", /*held=*/true);
   auto config = service(server.url());

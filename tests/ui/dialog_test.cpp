@@ -234,6 +234,27 @@ TEST(DialogLayoutTool, TabDragsElementsWithSnappingAndHomeWritesTheLayoutLaterDe
   EXPECT_DOUBLE_EQ(moved->y, 410.5);
 }
 
+// A layout file edited by hand into another shape is written over, never a reason to stop.
+TEST(DialogLayoutTool, HomeReplacesATableOfTheWrongKind) {
+  Scenario s;
+  s.write_file("setting.json", R"({"lang":"en","run":1})");
+  s.write_file("dev/dialog_layout.json", R"({"btn": 5, "text": ["x"], "kept": true})");
+  Options o = s.options();
+  o.dev = true;
+  o.launch = "rm_menu";
+  ASSERT_TRUE(s.launch(o));
+  ASSERT_TRUE(s.step_until_room("rm_menu", 60));
+  open_dialog(s.game(), "rate_us");
+  s.step(2);
+  s.game().input().queue_key(Key::Home, true);
+  s.step();
+  const auto layout = s.read_json("dev/dialog_layout.json");
+  ASSERT_TRUE(layout);
+  EXPECT_TRUE((*layout)["btn"].is_object()) << layout->dump();
+  EXPECT_TRUE((*layout)["btn"].contains("0")) << layout->dump();
+  EXPECT_EQ((*layout)["kept"], true);
+}
+
 TEST(DialogLayoutTool, WithoutDevTheKeysDoNothing) {
   Scenario s;
   ASSERT_TRUE(s.launch_on("rm_menu"));
