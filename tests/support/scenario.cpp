@@ -53,6 +53,13 @@ void Scenario::end() {
   session_.reset();
 }
 
+Options Scenario::seeded_options(uint64_t seed, const nlohmann::json& config) const {
+  Options o = options();
+  o.seed = seed;
+  if (!config.empty()) o.config = write_config(config);
+  return o;
+}
+
 void Scenario::set_interstitial_ready(bool ready) {
   mediation* m = game().first<mediation>();
   if (!m) {

@@ -33,6 +33,9 @@ class Scenario {
   // The same with options of the test's own (a window size, product settings, a seed); their
   // `launch` is set to `room`.
   bool launch_on(const std::string& room, const nlohmann::json& setting, Options opts);
+  // Options for a game screen's tests: this scenario's, with the generator's `seed` and the
+  // product settings `config` (none when empty) written beside the save directory.
+  Options seeded_options(uint64_t seed, const nlohmann::json& config) const;
   // Queues a tap (down now, up after `hold` frames) of touch point `id` and steps through it.
   void tap(double x, double y, int id = 0, int hold = 1);
   // Ends the current run (closing its trace).

@@ -18,10 +18,7 @@ class DrinkGame : public ::testing::Test {
   // Starts on the screen; `setting` adds saved settings, `config` product settings.
   bool start(const nlohmann::json& setting = nlohmann::json::object(),
              const nlohmann::json& config = nlohmann::json::object(), uint64_t seed = 1) {
-    Options o = s.options();
-    o.seed = seed;
-    if (!config.empty()) o.config = s.write_config(config);
-    return s.launch_on("rm_g4_drinkColors", setting, o);
+    return s.launch_on("rm_g4_drinkColors", setting, s.seeded_options(seed, config));
   }
   Game& game() { return s.game(); }
   g4_control& control() { return *game().first<g4_control>(); }

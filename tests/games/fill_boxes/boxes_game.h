@@ -24,13 +24,11 @@ class BoxesGame : public ::testing::Test {
   bool start(const nlohmann::json& setting = nlohmann::json::object(),
              nlohmann::json config = nlohmann::json::object(), uint64_t seed = 1,
              int window_w = 1280, int window_h = 720) {
-    Options o = s.options();
-    o.seed = seed;
+    if (!config.contains("ads_test_inter_fills")) config["ads_test_inter_fills"] = false;
+    Options o = s.seeded_options(seed, config);
     o.window_w = window_w;
     o.window_h = window_h;
     o.window_given = true;
-    if (!config.contains("ads_test_inter_fills")) config["ads_test_inter_fills"] = false;
-    o.config = s.write_config(config);
     return s.launch_on("rm_g3_fillBoxes", setting, o);
   }
   Game& game() { return s.game(); }
@@ -92,12 +90,7 @@ class BoxesGame : public ::testing::Test {
     for (int i = 0; i < 40 && b.alive(); ++i) s.step();
     ASSERT_FALSE(b.alive()) << "the full box never left";
   }
-  void interstitial_ready(bool ready) {
-    mediation* m = game().first<mediation>();
-    ASSERT_NE(m, nullptr);
-    m->time_inter = ready;
-    m->int_load = ready;
-  }
+  void interstitial_ready(bool ready) { s.set_interstitial_ready(ready); }
   // How many times the effect `asset` has started since `mark`.
   int effects_since(size_t mark, const std::string& asset) const {
     const auto sounds = s.trace_of("sound");

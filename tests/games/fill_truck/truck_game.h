@@ -19,10 +19,7 @@ class TruckGame : public ::testing::Test {
   // Starts on the screen; `setting` adds saved settings, `config` product settings.
   bool start(const nlohmann::json& setting = nlohmann::json::object(),
              const nlohmann::json& config = nlohmann::json::object(), uint64_t seed = 1) {
-    Options o = s.options();
-    o.seed = seed;
-    if (!config.empty()) o.config = s.write_config(config);
-    return s.launch_on("rm_g1_fillTruck", setting, o);
+    return s.launch_on("rm_g1_fillTruck", setting, s.seeded_options(seed, config));
   }
   Game& game() { return s.game(); }
   g1_control& control() { return *game().first<g1_control>(); }
@@ -79,12 +76,7 @@ class TruckGame : public ::testing::Test {
     if (g1_truck* t = truck()) t->destroy();
     control().user_event(3);
   }
-  void interstitial_ready(bool ready) {
-    mediation* m = game().first<mediation>();
-    ASSERT_NE(m, nullptr);
-    m->time_inter = ready;
-    m->int_load = ready;
-  }
+  void interstitial_ready(bool ready) { s.set_interstitial_ready(ready); }
 
   Scenario s;
 };

@@ -21,11 +21,9 @@ class ColorGame : public ::testing::Test {
   bool start(const nlohmann::json& setting = nlohmann::json::object(),
              const nlohmann::json& config = nlohmann::json::object(), uint64_t seed = 1,
              int window_w = 1280, int window_h = 720) {
-    Options o = s.options();
-    o.seed = seed;
+    Options o = s.seeded_options(seed, config);
     o.window_w = window_w;
     o.window_h = window_h;
-    if (!config.empty()) o.config = s.write_config(config);
     return s.launch_on("rm_g2_findColor", setting, o);
   }
   Game& game() { return s.game(); }
@@ -106,12 +104,7 @@ class ColorGame : public ::testing::Test {
         out.push_back(sounds[i].value("asset", ""));
     return out;
   }
-  void interstitial_ready(bool ready) {
-    mediation* m = game().first<mediation>();
-    ASSERT_NE(m, nullptr);
-    m->time_inter = ready;
-    m->int_load = ready;
-  }
+  void interstitial_ready(bool ready) { s.set_interstitial_ready(ready); }
 
   Scenario s;
 };
