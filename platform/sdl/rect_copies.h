@@ -5,6 +5,7 @@
 // the rectangle's size differs from the texture pixels it reads), and every other triangle as a
 // triangle. This finds the same pairs, with the source and target rectangles rounded as SDL
 // rounds them, so the rasterizer can draw those copies in a way of its own with the same pixels.
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -20,9 +21,14 @@ struct RectCopy {
   // Where they go, in target pixels, before SDL truncates them to whole pixels.
   float x = 0, y = 0, w = 0, h = 0;
   Rgba color;  // the copy's colour and opacity modulation
-  // The whole pixels SDL's copy covers.
-  int target_w() const { return static_cast<int>(w); }
-  int target_h() const { return static_cast<int>(h); }
+  // The whole pixels SDL's copy covers; 0 for a size no picture can have (a piece flung far
+  // off the screen, a size that is not a number), which leaves the pair to SDL's own drawing.
+  int target_w() const { return whole_pixels(w); }
+  int target_h() const { return whole_pixels(h); }
+  static constexpr float kMaxPixels = 16384;  // the largest texture SDL's renderers make
+  static int whole_pixels(float v) {
+    return std::isfinite(v) && std::fabs(v) <= kMaxPixels ? static_cast<int>(v) : 0;
+  }
   // Whether SDL stretches the texture pixels for this copy (upright, not mirrored, and not
   // drawn pixel for pixel).
   bool stretched() const {
