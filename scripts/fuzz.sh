@@ -37,7 +37,10 @@ export TMPDIR=${TMPDIR:-$([ -d /dev/shm ] && echo /dev/shm || echo /tmp)}
 run_one() {
   local target=$1 seconds=$2 out=$3
   mkdir -p "$out/findings/$target"
+  # A fixed seed (HUEPALS_FUZZ_SEED, 1 unless set) makes a run repeatable, so a crash CI finds
+  # can be found again; set another seed to look further.
   if "$out/tests/fuzz_$target" "$out/corpus/$target" -max_total_time="$seconds" \
+      -seed="${HUEPALS_FUZZ_SEED:-1}" \
       -artifact_prefix="$out/findings/$target/" -print_final_stats=1 \
       > "$out/fuzz-$target.log" 2>&1; then
     local runs
