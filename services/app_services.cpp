@@ -87,8 +87,12 @@ void app_services::on_step() {
   if (!g.dev() || !g.device().is_desktop() || !g.input().key_pressed(Key::Ctrl)) return;
   // One dialog at a time: the open one closes before the next opens.
   if (dlg* open = g.first<dlg>()) open->user_event(0);
-  open_dialog(g, arr_dlg[static_cast<size_t>(cnn)]);
+  const std::string& name = arr_dlg[static_cast<size_t>(cnn)];
   cnn = static_cast<double>((static_cast<size_t>(cnn) + 1) % arr_dlg.size());
+  // The language dialog takes neither the back key nor a touch beside it and leads only to the
+  // language screen's ways on: off that screen it could not be left, so the aid skips it there.
+  if (name == "start_lang" && g.room() != rm_langSel) return;
+  open_dialog(g, name);
 }
 
 void app_services::describe(nlohmann::json& f) const {

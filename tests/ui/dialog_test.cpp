@@ -1,6 +1,9 @@
 // The dialogs as a parent meets them: what closes each one, and what their buttons do.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "core/screen_flow.h"
 #include "input/screen_locker.h"
 #include "services/app_services.h"
@@ -286,14 +289,19 @@ TEST(DialogDevAid, CtrlNeverStacksDialogsAndBackLeavesNoLayerBehind) {
   Scenario s;
   ASSERT_TRUE(launch_dev_menu(s));
   Game& g = s.game();
-  for (int i = 0; i < 3; ++i) {
+  std::set<std::string> opened;
+  for (int i = 0; i < 4; ++i) {  // once round the aid's four dialogs
     g.input().queue_key(Key::Ctrl, true);
     s.step();
     g.input().queue_key(Key::Ctrl, false);
     s.step(2);
-    EXPECT_EQ(g.all<dlg>().size(), 1u) << "after Ctrl " << i + 1;
-    EXPECT_EQ(g.all<screen_locker>().size(), 1u) << "after Ctrl " << i + 1;
+    EXPECT_LE(g.all<dlg>().size(), 1u) << "after Ctrl " << i + 1;
+    EXPECT_EQ(g.all<screen_locker>().size(), g.all<dlg>().size()) << "after Ctrl " << i + 1;
+    for (const dlg* d : g.all<dlg>()) opened.insert(d->name);
   }
+  // The language dialog, which nothing but the language screen's ways could close, is not
+  // opened on the menu.
+  EXPECT_EQ(opened, (std::set<std::string>{"no_inet", "exit", "rate_us"}));
   back_leaves_no_dialog_layer(s);
 }
 
