@@ -712,8 +712,14 @@ bool run_seed(uint64_t seed, Soak::Mode mode, int frames, SoakResult& result,
   if (!s.launch(o)) return false;
   all_screens = player_screens(s.game());
   Soak soak(s, seed, mode);
+  // The screens of every run of the seed: one that ends itself is opened again, with a new list.
+  std::vector<std::string> route;
+  const auto keep_route = [&] {
+    for (const std::string& room : s.rooms_started()) route.push_back(room);
+  };
   for (int f = 0; f < frames; ++f) {
     if (s.session().finished()) {
+      keep_route();
       if (!s.launch(o)) return false;
       soak.relaunched();
     }
@@ -722,11 +728,12 @@ bool run_seed(uint64_t seed, Soak::Mode mode, int frames, SoakResult& result,
       return false;
     }
   }
-  for (const std::string& room : s.rooms_started()) result.started.insert(room);
+  keep_route();
+  for (const std::string& room : route) result.started.insert(room);
   if (std::getenv("HUEPALS_SOAK_ROUTE")) {
-    std::string route;
-    for (const std::string& room : s.rooms_started()) route += " " + room;
-    std::printf("seed %llu:%s\n", static_cast<unsigned long long>(seed), route.c_str());
+    std::string text;
+    for (const std::string& room : route) text += " " + room;
+    std::printf("seed %llu:%s\n", static_cast<unsigned long long>(seed), text.c_str());
   }
   for (const std::string& room : soak.jumped_from()) result.unbuilt.insert(room);
   result.ways_out += soak.ways_out_found();
