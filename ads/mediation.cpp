@@ -278,20 +278,13 @@ void mediation::draw_frame() {
 
 void mediation::describe(nlohmann::json& f) const {
   const Game& g = game<Game>();
-  f["time_inter"] = time_inter;
-  f["int_load"] = int_load;
-  f["ini_banner"] = ini_banner;
-  f["banner_held"] = field_ref(banner_held);
-  f["cb_obj"] = field_ref(cb_obj);
+  HP_FIELDS(f, time_inter, int_load, ini_banner, b_width, b_height, xx_pad, yy_pad);
+  HP_FIELDS_AS(f, field_ref, banner_held, cb_obj);
   f["cb_ev"] = cb_ev ? nlohmann::json(*cb_ev) : nlohmann::json(nullptr);
-  f["b_width"] = b_width;
-  f["b_height"] = b_height;
-  f["xx_pad"] = xx_pad;
-  f["yy_pad"] = yy_pad;
   nlohmann::json rooms = nlohmann::json::array();
   for (RoomId r : banner_rooms) rooms.push_back(g.room_json(r));
   f["banner_rooms"] = rooms;
-  for (int n : {1, 3, 5, 10}) f["alarm" + std::to_string(n)] = alarm[static_cast<size_t>(n)];
+  describe_alarms(f, {1, 3, 5, 10});
 }
 
 }  // namespace hp

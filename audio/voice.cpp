@@ -65,15 +65,10 @@ void snd_voice::on_room_end() {
 }
 
 void snd_voice::describe(nlohmann::json& f) const {
-  f["name"] = name;
+  HP_FIELDS(f, name, sound, cbNum, plaCnt, curCnt, audio_ended);
+  HP_FIELDS_AS(f, field_ref, cbObj);
   f["stream"] = stream.empty() ? nlohmann::json(-1) : nlohmann::json(stream);
-  f["sound"] = sound;
-  f["cbObj"] = field_ref(cbObj);
-  f["cbNum"] = cbNum;
-  f["plaCnt"] = plaCnt;
-  f["curCnt"] = curCnt;
-  f["audio_ended"] = audio_ended;
-  f["alarm0"] = alarm[0];
+  describe_alarms(f, {0});
 }
 
 snd_voice* sndPlay(Game& game, const std::string& asset, bool loop, double play_count,

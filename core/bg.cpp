@@ -71,7 +71,7 @@ void bg::on_back_key() {
 }
 
 void bg::describe(nlohmann::json& fields) const {
-  fields["track_back_key"] = track_back_key;
+  HP_FIELDS(fields, track_back_key);
   fields["image"] = field_image(sprite_index);
 }
 

@@ -34,8 +34,7 @@ void free_res::on_timer(int n) {
 }
 
 void free_res::describe(nlohmann::json& fields) const {
-  const Game& g = game<Game>();
-  fields["rmm"] = g.room_json(rmm);
+  fields["rmm"] = game<Game>().room_json(rmm);
   fields["type"] = type ? nlohmann::json(*type) : nlohmann::json(nullptr);
   fields["image"] = field_image(sprite_index);
 }

@@ -115,12 +115,9 @@ void start::on_draw() {
 }
 
 void start::describe(nlohmann::json& fields) const {
-  fields["assets_init"] = assets_init;
+  HP_FIELDS(fields, assets_init, image_index, image_speed);
   fields["image"] = field_image(sprite_index);
-  fields["image_index"] = image_index;
-  fields["image_speed"] = image_speed;
-  fields["alarm0"] = alarm[0];
-  fields["alarm1"] = alarm[1];
+  describe_alarms(fields, {0, 1});
 }
 
 }  // namespace hp

@@ -78,12 +78,8 @@ void swap_room::on_post_draw() {
 }
 
 void swap_room::describe(nlohmann::json& fields) const {
-  fields["pos"] = pos;
-  fields["type"] = type;
-  fields["anim_sped"] = anim_sped;
+  HP_FIELDS(fields, pos, type, anim_sped, blur_lvl, pixel_size);
   fields["image"] = field_image(sprite_index);
-  fields["blur_lvl"] = blur_lvl;
-  fields["pixel_size"] = pixel_size;
 }
 
 }  // namespace hp

@@ -83,10 +83,8 @@ void celebration_pal::on_draw() {
 }
 
 void celebration_pal::describe(nlohmann::json& f) const {
-  f["carrier"] = field_ref(carrier);
-  f["bone"] = bone;
-  f["shape"] = shape;
-  f["color"] = color;
+  HP_FIELDS(f, bone, shape, color);
+  HP_FIELDS_AS(f, field_ref, carrier);
 }
 
 }  // namespace hp

@@ -41,13 +41,8 @@ void g2_shapeDrawer::on_draw() {
 }
 
 void g2_shapeDrawer::describe(nlohmann::json& f) const {
-  f["shape"] = field_ref(shape);
-  f["colr"] = colr;
-  f["colg"] = colg;
-  f["colb"] = colb;
-  f["cap_colr"] = cap_colr;
-  f["cap_colg"] = cap_colg;
-  f["cap_colb"] = cap_colb;
+  HP_FIELDS(f, colr, colg, colb, cap_colr, cap_colg, cap_colb);
+  HP_FIELDS_AS(f, field_ref, shape);
 }
 
 }  // namespace hp

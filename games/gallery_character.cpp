@@ -35,8 +35,7 @@ void gallery_character::on_draw() {
 }
 
 void gallery_character::describe(nlohmann::json& f) const {
-  f["shape"] = shape;
-  f["color"] = color;
+  HP_FIELDS(f, shape, color);
 }
 
 }  // namespace hp

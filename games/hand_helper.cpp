@@ -59,7 +59,7 @@ void hand_helper::on_animation_end() {
 }
 
 void hand_helper::describe(nlohmann::json& f) const {
-  f["travelling"] = travelling;
+  HP_FIELDS(f, travelling);
   f["goal"] = goal ? nlohmann::json{goal->x, goal->y} : nlohmann::json(nullptr);
 }
 

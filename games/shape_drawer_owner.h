@@ -4,7 +4,10 @@
 // owner's user event 2 after writing it).
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/audio.h"
+#include "runtime/fields.h"
 
 namespace hp {
 
@@ -13,6 +16,8 @@ class ShapeDrawerOwner {
   virtual ~ShapeDrawerOwner() = default;
   SoundId walk = kNoSound;  // negative: none
   std::string aniName;
+
+  void describe_drawer_owner(nlohmann::json& fields) const { HP_FIELDS(fields, walk, aniName); }
 };
 
 }  // namespace hp

@@ -114,8 +114,7 @@ void win_end::on_destroy() {
 }
 
 void win_end::describe(nlohmann::json& f) const {
-  f["inter_only"] = inter_only;
-  f["ps"] = ps;
+  HP_FIELDS(f, inter_only, ps);
 }
 
 }  // namespace hp

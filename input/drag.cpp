@@ -26,9 +26,7 @@ void drag::on_release_anywhere() {
 
 void drag::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["dragging"] = dragging;
-  f["offset_x"] = offset_x;
-  f["offset_y"] = offset_y;
+  HP_FIELDS(f, dragging, offset_x, offset_y);
 }
 
 }  // namespace hp

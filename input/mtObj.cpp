@@ -24,18 +24,8 @@ std::optional<Rect> mtObj::reach_box() const {
 }
 
 void mtObj::describe(nlohmann::json& f) const {
-  f["mt_devId_p"] = mt_devId_p;
-  f["mt_globalDevId"] = mt_globalDevId;
-  f["mt_mouse_x"] = mt_mouse_x;
-  f["mt_mouse_y"] = mt_mouse_y;
-  f["mt_mouse_xprev"] = mt_mouse_xprev;
-  f["mt_mouse_yprev"] = mt_mouse_yprev;
-  f["mt_enable"] = mt_enable;
-  f["mt_prec"] = mt_prec;
-  f["mt_over"] = mt_over;
-  f["mt_global"] = mt_global;
-  f["mt_reach"] = mt_reach;
-  f["track_back_key"] = track_back_key;
+  HP_FIELDS(f, mt_devId_p, mt_globalDevId, mt_mouse_x, mt_mouse_y, mt_mouse_xprev, mt_mouse_yprev,
+            mt_enable, mt_prec, mt_over, mt_global, mt_reach, track_back_key);
 }
 
 }  // namespace hp

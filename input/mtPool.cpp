@@ -154,11 +154,8 @@ void mtPool::dispatch() {
 }
 
 void mtPool::describe(nlohmann::json& f) const {
-  f["mt_pressed_coord_x"] = mt_pressed_coord_x;
-  f["mt_pressed_coord_y"] = mt_pressed_coord_y;
-  f["mt_left_pressed"] = mt_left_pressed;
-  f["mt_left_released"] = mt_left_released;
-  f["scale_diff"] = scale_diff;
+  HP_FIELDS(f, mt_pressed_coord_x, mt_pressed_coord_y, mt_left_pressed, mt_left_released,
+            scale_diff);
 }
 
 }  // namespace hp

@@ -45,8 +45,8 @@ bool screen_locker::point_on(double px, double py, bool) const {
 
 void screen_locker::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["obj"] = field_ref(obj);
-  f["ev"] = ev;
+  HP_FIELDS(f, ev);
+  HP_FIELDS_AS(f, field_ref, obj);
 }
 
 }  // namespace hp

@@ -95,12 +95,7 @@ void btn_lang::on_draw() {
 
 void btn_lang::describe(nlohmann::json& f) const {
   btn::describe(f);
-  f["locale"] = locale;
-  f["online"] = online;
-  f["download"] = download;
-  f["sel"] = sel;
-  f["blink"] = blink;
-  f["highlight"] = highlight;
+  HP_FIELDS(f, locale, online, download, sel, blink, highlight);
 }
 
 }  // namespace hp

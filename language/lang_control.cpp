@@ -237,12 +237,10 @@ void lang_control::on_draw() {
 }
 
 void lang_control::describe(nlohmann::json& f) const {
-  f["lang_list"] = lang_list;
-  f["pending_loc"] = pending_loc;
+  HP_FIELDS(f, lang_list, pending_loc, load);
   f["dl_size"] = std::isnan(dl_size) ? nlohmann::json(nullptr) : nlohmann::json(dl_size);
   f["dl"] = std::isnan(dl) ? nlohmann::json(nullptr) : nlohmann::json(dl);
-  f["load"] = load;
-  f["alarm0"] = alarm[0];
+  describe_alarms(f, {0});
 }
 
 }  // namespace hp

@@ -60,9 +60,8 @@ void age_input_btn::on_destroy() {
 
 void age_input_btn::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["ok"] = ok;
-  f["held"] = held;
-  f["list"] = field_ref(list);
+  HP_FIELDS(f, ok, held);
+  HP_FIELDS_AS(f, field_ref, list);
 }
 
 }  // namespace hp

@@ -30,8 +30,8 @@ void age_input_confirm::on_destroy() {
 
 void age_input_confirm::describe(nlohmann::json& f) const {
   btn::describe(f);
-  f["window"] = field_ref(window);
-  f["text_image"] = field_image(text_image);
+  HP_FIELDS_AS(f, field_ref, window);
+  HP_FIELDS_AS(f, field_image, text_image);
 }
 
 }  // namespace hp

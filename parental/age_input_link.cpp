@@ -28,7 +28,7 @@ void age_input_link::on_destroy() {
 
 void age_input_link::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["held"] = held;
+  HP_FIELDS(f, held);
 }
 
 }  // namespace hp

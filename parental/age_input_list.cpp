@@ -198,20 +198,9 @@ void age_input_list::on_destroy() {
 
 void age_input_list::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["space"] = space;
-  f["first_choose"] = first_choose;
-  f["total_years"] = total_years;
-  f["offset"] = offset;
-  f["speed"] = speed;
-  f["age"] = age;
-  f["held"] = held;
-  f["start_x"] = start_x;
-  f["start_y"] = start_y;
-  f["last_y"] = last_y;
-  f["dragged"] = dragged;
-  f["window"] = field_ref(window);
-  f["btn_cancel"] = field_ref(btn_cancel);
-  f["btn_ok"] = field_ref(btn_ok);
+  HP_FIELDS(f, space, first_choose, total_years, offset, speed, age, held, start_x, start_y, last_y,
+            dragged);
+  HP_FIELDS_AS(f, field_ref, window, btn_cancel, btn_ok);
   f["rows"] = [&] {
     nlohmann::json rows = nlohmann::json::array();
     for (int r = 0; r <= static_cast<int>(total_years); ++r) rows.push_back(row_text(r));

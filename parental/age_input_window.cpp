@@ -131,13 +131,9 @@ void age_input_window::on_destroy() {
 
 void age_input_window::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["start"] = start;
-  f["age"] = age;
-  f["press"] = press;
-  f["blink"] = blink;
+  HP_FIELDS(f, start, age, press, blink);
+  HP_FIELDS_AS(f, field_ref, link, list);
   f["confirm"] = field_ref(confirm_button);
-  f["link"] = field_ref(link);
-  f["list"] = field_ref(list);
 }
 
 }  // namespace hp

@@ -39,8 +39,7 @@ void capBtn::on_destroy() {
 
 void capBtn::describe(nlohmann::json& f) const {
   btn::describe(f);
-  f["num"] = num;
-  f["ind"] = ind;
+  HP_FIELDS(f, num, ind);
 }
 
 }  // namespace hp

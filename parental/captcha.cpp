@@ -121,13 +121,8 @@ void captcha::on_destroy() {
 
 void captcha::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["obj"] = field_ref(obj);
-  f["ev"] = ev;
-  f["num1"] = num1;
-  f["num2"] = num2;
-  f["num3"] = num3;
-  f["task_string"] = task_string;
-  f["otvet"] = otvet;
+  HP_FIELDS(f, ev, num1, num2, num3, task_string, otvet);
+  HP_FIELDS_AS(f, field_ref, obj);
 }
 
 }  // namespace hp

@@ -85,4 +85,8 @@ nlohmann::json Entity::field_image(ImageId img) const {
   return i ? nlohmann::json(i->name) : nlohmann::json(nullptr);
 }
 
+void Entity::describe_alarms(nlohmann::json& fields, std::initializer_list<int> timers) const {
+  for (int n : timers) fields["alarm" + std::to_string(n)] = alarm.at(static_cast<size_t>(n));
+}
+
 }  // namespace hp

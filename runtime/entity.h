@@ -11,6 +11,7 @@
 // Handlers never throw: an error from outside is a value handled where it arrives.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/fields.h"
 #include "runtime/handle.h"
 #include "runtime/image.h"
 #include "runtime/path.h"
@@ -96,7 +98,16 @@ class Entity {
   nlohmann::json field_ref(EntityRef r) const;
   template <class T>
   nlohmann::json field_ref(Handle<T> h) const { return field_ref(h.ref); }
+  // A list of references as a list of ids (null for each that is gone).
+  template <class Refs>
+  nlohmann::json field_refs(const Refs& refs) const {
+    nlohmann::json ids = nlohmann::json::array();
+    for (const auto& r : refs) ids.push_back(field_ref(r));
+    return ids;
+  }
   nlohmann::json field_image(ImageId img) const;
+  // Adds the given timers as "alarm0", "alarm1", ...: describe_alarms(f, {0, 1}).
+  void describe_alarms(nlohmann::json& fields, std::initializer_list<int> timers) const;
 
   // ---- runtime state ----
   World& world() const { return *world_; }

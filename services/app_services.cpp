@@ -96,10 +96,8 @@ void app_services::on_step() {
 }
 
 void app_services::describe(nlohmann::json& f) const {
-  f["alarm4"] = alarm[4];
-  f["arr_dlg"] = arr_dlg;
-  f["cnn"] = cnn;
-  f["text_sets_made"] = text_sets_made;
+  HP_FIELDS(f, arr_dlg, cnn, text_sets_made);
+  describe_alarms(f, {4});
 }
 
 }  // namespace hp

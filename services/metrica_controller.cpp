@@ -104,13 +104,8 @@ void metrica_controller::no_fill(const std::string& kind) {
 }
 
 void metrica_controller::describe(nlohmann::json& f) const {
-  f["time_in_room"] = time_in_room;
-  f["time_banner"] = time_banner;
-  f["banner_vis"] = banner_vis;
-  f["banner_count"] = banner_count;
-  f["banner_minute"] = banner_minute;
-  f["inter_count"] = inter_count;
-  f["alarm0"] = alarm[0];
+  HP_FIELDS(f, time_in_room, time_banner, banner_vis, banner_count, banner_minute, inter_count);
+  describe_alarms(f, {0});
 }
 
 }  // namespace hp

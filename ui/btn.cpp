@@ -41,12 +41,9 @@ void btn::on_destroy() {
 
 void btn::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["spr"] = field_image(spr);
-  f["col"] = col;
   dip.describe(f);
-  f["btn_frozen"] = btn_frozen;
-  f["btn_auto_align"] = btn_auto_align;
-  f["btn_align_type"] = btn_align_type;
+  HP_FIELDS(f, col, btn_frozen, btn_auto_align, btn_align_type);
+  HP_FIELDS_AS(f, field_image, spr);
 }
 
 }  // namespace hp

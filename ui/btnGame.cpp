@@ -33,7 +33,7 @@ void btnGame::on_user(int n) {
 
 void btnGame::describe(nlohmann::json& f) const {
   btn::describe(f);
-  f["index"] = index;
+  HP_FIELDS(f, index);
 }
 
 }  // namespace hp

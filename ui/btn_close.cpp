@@ -28,8 +28,8 @@ void btn_close::on_user(int n) {
 
 void btn_close::describe(nlohmann::json& f) const {
   btn::describe(f);
-  f["obj"] = field_ref(obj);
-  f["ev"] = ev;
+  HP_FIELDS(f, ev);
+  HP_FIELDS_AS(f, field_ref, obj);
 }
 
 }  // namespace hp

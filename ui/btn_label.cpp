@@ -22,7 +22,7 @@ bool btn_label::online_or_say_so() {
 
 void btn_label::describe(nlohmann::json& f) const {
   btn::describe(f);
-  f["label_slot"] = label_slot;
+  HP_FIELDS(f, label_slot);
 }
 
 }  // namespace hp

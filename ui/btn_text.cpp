@@ -20,8 +20,7 @@ void btn_text::on_room_start() {
 void btn_text::describe(nlohmann::json& f) const {
   mtObj::describe(f);
   dip.describe(f);
-  f["btn_auto_align"] = btn_auto_align;
-  f["btn_align_type"] = btn_align_type;
+  HP_FIELDS(f, btn_auto_align, btn_align_type);
 }
 
 }  // namespace hp

@@ -183,10 +183,8 @@ void dlg::fit_texts() {
 
 void dlg::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["name"] = name;
-  f["scr"] = field_ref(scr);
-  f["ist"] = field_ref(ist);
-  f["toast"] = toast;
+  HP_FIELDS(f, name, toast);
+  HP_FIELDS_AS(f, field_ref, scr, ist);
 }
 
 }  // namespace hp

@@ -35,8 +35,7 @@ void dlg_btn::on_draw() {
 
 void dlg_btn::describe(nlohmann::json& f) const {
   btn::describe(f);
-  f["ind"] = ind;
-  f["label_scale"] = label_scale;
+  HP_FIELDS(f, ind, label_scale);
   f["use"] =
       use == DialogAction::none ? nlohmann::json(nullptr) : nlohmann::json(dialog_action_name(use));
 }

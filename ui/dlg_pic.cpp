@@ -9,7 +9,7 @@ void dlg_pic::on_create() {
 
 void dlg_pic::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["ind"] = ind;
+  HP_FIELDS(f, ind);
   f["image"] = field_image(sprite_index);
 }
 

@@ -15,9 +15,8 @@ void dlg_text::on_draw() {
 
 void dlg_text::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["ind"] = ind;
-  f["spr_text"] = field_image(spr_text);
-  f["col"] = col;
+  HP_FIELDS(f, ind, col);
+  HP_FIELDS_AS(f, field_image, spr_text);
 }
 
 }  // namespace hp

@@ -36,7 +36,7 @@ void frame_link::on_destroy() {
 
 void frame_link::describe(nlohmann::json& f) const {
   btn::describe(f);
-  f["text_sprite"] = field_image(text_sprite);
+  HP_FIELDS_AS(f, field_image, text_sprite);
   f["text_color"] = text_color ? nlohmann::json(*text_color) : nlohmann::json(nullptr);
   f["func_click"] = static_cast<bool>(func_click) ? nlohmann::json("set") : nlohmann::json(nullptr);
 }

@@ -25,10 +25,7 @@ bool PressDip::advance(Entity& e) {
 }
 
 void PressDip::describe(nlohmann::json& f) const {
-  f["btn_pos"] = btn_pos;
-  f["btn_start_scale"] = btn_start_scale;
-  f["btn_end_scale"] = btn_end_scale;
-  f["btn_delta_pos"] = btn_delta_pos;
+  HP_FIELDS(f, btn_pos, btn_start_scale, btn_end_scale, btn_delta_pos);
 }
 
 }  // namespace hp

@@ -208,17 +208,9 @@ void g4_control::complete_the_game() {
 }
 
 void g4_control::describe(nlohmann::json& f) const {
-  f["shapesCount"] = shapesCount;
-  f["drink_y"] = drink_y;
-  f["d_colors"] = d_colors;
-  f["shapeSize"] = shapeSize;
-  f["shapeSizeB"] = shapeSizeB;
-  f["rel_cnt"] = rel_cnt;
-  f["nes"] = nes;
-  f["prev_shape"] = field_ref(prev_shape);
-  f["prev_color"] = prev_color;
-  f["playCnt"] = playCnt;
-  f["wrCount"] = wrCount;
+  HP_FIELDS(f, shapesCount, drink_y, d_colors, shapeSize, shapeSizeB, rel_cnt, nes, prev_color,
+            playCnt, wrCount);
+  HP_FIELDS_AS(f, field_ref, prev_shape);
 }
 
 }  // namespace hp

@@ -201,18 +201,9 @@ void g4_juice::on_draw() {
 
 void g4_juice::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["color"] = color;
-  f["md"] = md;
-  f["mdx"] = mdx;
-  f["mdy"] = mdy;
-  f["hit"] = hit;
-  f["hitId"] = field_ref(hitId);
-  f["discard"] = discard;
-  f["stand"] = stand;
-  f["busy"] = busy;
-  f["prev_d"] = prev_d;
-  f["show"] = show;
-  f["jump"] = jump;
+  describe_hold(f);
+  HP_FIELDS(f, color, hit, discard, stand, busy, prev_d, show, jump);
+  HP_FIELDS_AS(f, field_ref, hitId);
 }
 
 }  // namespace hp

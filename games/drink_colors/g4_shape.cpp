@@ -9,6 +9,7 @@
 #include "core/routines.h"
 #include "games/drink_colors/g4_control.h"
 #include "games/drink_colors/g4_juice.h"
+#include "games/kit/piece_character.h"
 #include "games/palette.h"
 
 namespace hp {
@@ -269,23 +270,11 @@ void g4_shape::on_draw() {
 
 void g4_shape::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["shape"] = shape;
-  f["color"] = color;
-  f["animation"] = picture_name();
-  f["target"] = target;
-  f["moveIn"] = moveIn;
-  f["moveOut"] = moveOut;
-  f["runOff"] = runOff;
-  f["coloured"] = coloured;
-  f["happyCnt"] = happyCnt;
-  f["trtl"] = trtl;
-  f["inspPlay"] = inspPlay;
-  f["tksnd"] = field_ref(tksnd);
-  f["bgScale"] = bgScale;
-  f["fgScale"] = fgScale;
-  f["body"] = rgb(body);
-  f["cap"] = rgb(cap);
-  f["drink"] = rgb(drink);
+  describe_piece_character(f, *this, shape, color);
+  HP_FIELDS(f, target, moveIn, moveOut, runOff, coloured, happyCnt, trtl, inspPlay, bgScale,
+            fgScale);
+  HP_FIELDS_AS(f, field_ref, tksnd);
+  HP_FIELDS_AS(f, rgb, body, cap, drink);
   f["speaking"] = mouth.speaking();
 }
 

@@ -116,18 +116,9 @@ void g3_box::on_draw() {
 }
 
 void g3_box::describe(nlohmann::json& f) const {
-  f["color"] = color;
-  f["fill"] = fill;
-  f["maxFill"] = maxFill;
-  nlohmann::json slots = nlohmann::json::array();
-  for (EntityRef r : placed) slots.push_back(field_ref(r));
-  f["placed"] = slots;
-  f["r_pla"] = r_pla;
-  f["pl_x"] = pl_x;
-  f["pl_y"] = pl_y;
-  f["busy"] = busy;
-  f["inspPlay"] = inspPlay;
-  f["boxTop"] = field_ref(boxTop);
+  HP_FIELDS(f, color, fill, maxFill, r_pla, pl_x, pl_y, busy, inspPlay);
+  HP_FIELDS_AS(f, field_ref, boxTop);
+  HP_FIELDS_AS(f, field_refs, placed);
 }
 
 }  // namespace hp

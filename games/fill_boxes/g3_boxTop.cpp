@@ -27,7 +27,7 @@ void g3_boxTop::on_draw() {
 }
 
 void g3_boxTop::describe(nlohmann::json& f) const {
-  f["box"] = field_ref(box);
+  HP_FIELDS_AS(f, field_ref, box);
 }
 
 }  // namespace hp

@@ -114,15 +114,7 @@ int g3_control::shape_color() {
 }
 
 void g3_control::describe(nlohmann::json& f) const {
-  f["level"] = level;
-  f["box_x"] = box_x;
-  f["box_y"] = box_y;
-  f["box_y_low"] = box_y_low;
-  f["box_y_high"] = box_y_high;
-  f["comp_cnt"] = comp_cnt;
-  f["prevShape"] = prevShape;
-  f["odi"] = odi;
-  f["trsSnd"] = trsSnd;
+  HP_FIELDS(f, level, box_x, box_y, box_y_low, box_y_high, comp_cnt, prevShape, odi, trsSnd);
 }
 
 }  // namespace hp

@@ -59,7 +59,7 @@ void g3_conveyor::on_draw() {
 }
 
 void g3_conveyor::describe(nlohmann::json& f) const {
-  f["scroll"] = scroll;
+  HP_FIELDS(f, scroll);
 }
 
 }  // namespace hp

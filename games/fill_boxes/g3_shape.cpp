@@ -9,6 +9,7 @@
 #include "core/view_fit.h"
 #include "games/fill_boxes/g3_box.h"
 #include "games/helper.h"
+#include "games/kit/piece_character.h"
 
 namespace hp {
 
@@ -193,25 +194,11 @@ void g3_shape::on_draw() {
 
 void g3_shape::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["shape"] = shape;
-  f["color"] = color;
-  f["animation"] = picture_name();
-  f["tr_y"] = tr_y;
-  f["onTransp"] = onTransp;
-  f["md"] = md;
-  f["mdx"] = mdx;
-  f["mdy"] = mdy;
-  f["busy"] = busy;
-  f["back"] = back;
-  f["placed"] = placed;
-  f["place"] = place;
-  f["hit"] = hit;
-  f["hitId"] = field_ref(hitId);
-  f["c_scale"] = c_scale;
-  f["p_scale"] = p_scale;
-  f["p_depth"] = p_depth;
-  f["p_s_depth"] = p_s_depth;
-  f["b_height"] = b_height;
+  describe_piece_character(f, *this, shape, color);
+  describe_hold(f);
+  HP_FIELDS(f, tr_y, onTransp, busy, back, placed, place, hit, c_scale, p_scale, p_depth, p_s_depth,
+            b_height);
+  HP_FIELDS_AS(f, field_ref, hitId);
 }
 
 }  // namespace hp

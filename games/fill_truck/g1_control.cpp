@@ -197,16 +197,11 @@ void g1_control::mark_targets() {
 }
 
 void g1_control::describe(nlohmann::json& f) const {
-  f["colors"] = colors;
-  f["color_ind"] = color_ind;
-  f["curColor"] = curColor;
-  f["truck"] = field_ref(truck);
+  HP_FIELDS(f, colors, color_ind, curColor, curPos, rel_cnt, nes);
+  HP_FIELDS_AS(f, field_ref, truck);
   nlohmann::json prepared = nlohmann::json::array();
   for (const auto& [color, shape] : shapes) prepared.push_back({color, shape});
   f["shapes"] = prepared;
-  f["curPos"] = curPos;
-  f["rel_cnt"] = rel_cnt;
-  f["nes"] = nes;
 }
 
 }  // namespace hp

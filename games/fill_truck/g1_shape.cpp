@@ -320,38 +320,14 @@ void g1_shape::on_post_draw() {
 
 void g1_shape::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["color"] = color;
-  f["shape"] = shape;
-  f["animation"] = picture_name();
-  f["drawer"] = field_ref(drawer);
-  f["normScale"] = normScale;
-  f["busy"] = busy;
-  f["md"] = md;
-  f["mdx"] = mdx;
-  f["mdy"] = mdy;
-  f["pick_x"] = pick_x;
-  f["pick_y"] = pick_y;
-  f["m_block"] = m_block;
-  f["hit"] = hit;
-  f["p_placed"] = p_placed;
-  f["placed"] = placed;
-  f["tx"] = tx;
-  f["ty"] = ty;
-  f["p_depth"] = p_depth;
-  f["moveBack"] = moveBack;
-  f["happyCnt"] = happyCnt;
-  f["fade"] = fade;
-  f["target"] = target;
-  f["hintCnt"] = hintCnt;
-  f["colskip"] = colskip;
-  nlohmann::json crowd = nlohmann::json::array();
-  for (EntityRef r : collist) crowd.push_back(field_ref(r));
-  f["collist"] = crowd;
-  f["skip"] = skip;
-  f["prevCol"] = field_ref(prevCol);
-  f["stepCol"] = stepCol;
-  f["walk"] = walk;
-  f["aniName"] = aniName;
+  describe_piece_character(f, *this, shape, color);
+  describe_drawer_owner(f);
+  describe_hold(f);
+  describe_bounce(f, *this);
+  describe_crowd(f, *this);
+  HP_FIELDS(f, normScale, busy, pick_x, pick_y, m_block, hit, p_placed, placed, tx, ty, p_depth,
+            moveBack, happyCnt, fade, target, hintCnt);
+  HP_FIELDS_AS(f, field_ref, drawer);
 }
 
 }  // namespace hp

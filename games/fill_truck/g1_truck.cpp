@@ -80,12 +80,8 @@ void g1_truck::on_room_end() {
 
 void g1_truck::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["color"] = color;
-  f["fill"] = fill;
-  f["slot_x"] = slot_x;
-  f["moveOut"] = moveOut;
-  f["drrSound"] = drrSound;
-  f["nsound"] = field_ref(nsound);
+  HP_FIELDS(f, color, fill, slot_x, moveOut, drrSound);
+  HP_FIELDS_AS(f, field_ref, nsound);
 }
 
 }  // namespace hp

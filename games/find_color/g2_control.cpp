@@ -124,12 +124,7 @@ void g2_control::next_colour() {
 }
 
 void g2_control::describe(nlohmann::json& f) const {
-  f["shapeCount"] = shapeCount;
-  f["colors"] = colors;
-  f["col_ind"] = col_ind;
-  f["compCnt"] = compCnt;
-  f["rel_cnt"] = rel_cnt;
-  f["nes"] = nes;
+  HP_FIELDS(f, shapeCount, colors, col_ind, compCnt, rel_cnt, nes);
 }
 
 }  // namespace hp

@@ -215,23 +215,11 @@ void g2_shape::on_draw() {
 
 void g2_shape::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["color"] = color;
-  f["shape"] = shape;
-  f["animation"] = picture_name();
-  f["drawer"] = field_ref(drawer);
-  f["shapeSize"] = shapeSize;
-  f["busy"] = busy;
-  f["target"] = target;
-  f["hit"] = hit;
-  f["happy"] = happy;
-  f["nono"] = nono;
-  f["inspPlay"] = inspPlay;
-  f["hintCnt"] = hintCnt;
-  f["skip"] = skip;
-  f["prevCol"] = field_ref(prevCol);
-  f["stepCol"] = stepCol;
-  f["walk"] = walk;
-  f["aniName"] = aniName;
+  describe_piece_character(f, *this, shape, color);
+  describe_drawer_owner(f);
+  describe_bounce(f, *this);
+  HP_FIELDS(f, shapeSize, busy, target, hit, happy, nono, inspPlay, hintCnt);
+  HP_FIELDS_AS(f, field_ref, drawer);
 }
 
 }  // namespace hp

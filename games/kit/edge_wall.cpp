@@ -46,7 +46,7 @@ void edge_wall::on_room_start() {
 }
 
 void edge_wall::describe(nlohmann::json& f) const {
-  f["pos"] = pos;
+  HP_FIELDS(f, pos);
 }
 
 }  // namespace hp

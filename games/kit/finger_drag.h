@@ -21,6 +21,9 @@ class FingerDrag {
   double mdx = 0, mdy = 0;
   double pick_x = 0, pick_y = 0;
   bool m_block = false;
+
+  // Adds `md`, `mdx` and `mdy` to the state answer's fields (every dragged piece shows them).
+  void describe_hold(nlohmann::json& fields) const { HP_FIELDS(fields, md, mdx, mdy); }
 };
 
 // Takes hold of `piece` at the touch point (tx, ty): held, picked up there, with its offset.

@@ -13,4 +13,9 @@ void copy_pose(const Entity& piece, Entity& drawer, PoseCopy what) {
   if (what.alpha) drawer.image_alpha = piece.image_alpha;
 }
 
+void describe_piece_character(nlohmann::json& fields, const Entity& piece, int shape, int color) {
+  HP_FIELDS(fields, shape, color);
+  fields["animation"] = piece.picture_name();
+}
+
 }  // namespace hp

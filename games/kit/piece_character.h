@@ -46,6 +46,10 @@ struct PoseCopy {
   bool alpha = false;  // the fill-the-truck pieces fade, so their drawers take the alpha too
 };
 
+// Adds what every piece character shows in the state answer: `shape`, `color` and `animation`
+// (the animation playing).
+void describe_piece_character(nlohmann::json& fields, const Entity& piece, int shape, int color);
+
 // Copies the piece's pose into its drawer: position, rotation, scales, depth, playback rate.
 void copy_pose(const Entity& piece, Entity& drawer, PoseCopy what);
 

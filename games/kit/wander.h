@@ -29,12 +29,24 @@ struct Bouncer {
   bool skip = false;
   EntityRef prevCol;
   bool stepCol = false;
+
+  // Adds the bookkeeping to the state answer's fields of `piece`, the entity that carries it.
+  void describe_bounce(nlohmann::json& fields, const Entity& piece) const {
+    HP_FIELDS(fields, skip, stepCol);
+    HP_FIELDS_AS(fields, piece.field_ref, prevCol);
+  }
 };
 
 // The crowd bookkeeping of the fill-the-truck pieces.
 struct Crowd {
   bool colskip = false;
   std::vector<EntityRef> collist;
+
+  // Adds the bookkeeping to the state answer's fields of `piece`, the entity that carries it.
+  void describe_crowd(nlohmann::json& fields, const Entity& piece) const {
+    HP_FIELDS(fields, colskip);
+    HP_FIELDS_AS(fields, piece.field_refs, collist);
+  }
 };
 
 inline constexpr int kWallJitter = 10;

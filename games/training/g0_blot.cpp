@@ -45,9 +45,8 @@ void g0_blot::on_user(int n) {
 
 void g0_blot::describe(nlohmann::json& f) const {
   btn::describe(f);
-  f["color"] = color;
-  f["busy"] = busy;
-  f["namsnd"] = field_ref(namsnd);
+  HP_FIELDS(f, color, busy);
+  HP_FIELDS_AS(f, field_ref, namsnd);
 }
 
 }  // namespace hp

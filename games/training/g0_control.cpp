@@ -101,10 +101,8 @@ void g0_control::next_colour() {
 }
 
 void g0_control::describe(nlohmann::json& f) const {
-  f["colors"] = colors;
-  f["col_ind"] = col_ind;
-  f["shapes"] = shapes;
-  f["blot"] = field_ref(blot);
+  HP_FIELDS(f, colors, col_ind, shapes);
+  HP_FIELDS_AS(f, field_ref, blot);
 }
 
 }  // namespace hp

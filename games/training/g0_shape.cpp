@@ -80,12 +80,7 @@ void g0_shape::on_draw() {
 
 void g0_shape::describe(nlohmann::json& f) const {
   mtObj::describe(f);
-  f["ind"] = ind;
-  f["shape"] = shape;
-  f["color"] = color;
-  f["show"] = show;
-  f["busy"] = busy;
-  f["plaCol"] = plaCol;
+  HP_FIELDS(f, ind, shape, color, show, busy, plaCol);
   f["speaking"] = mouth.speaking();
 }
 
