@@ -107,6 +107,21 @@ void set_setting(Game& game) {
   save_map(game, g.setting, kSettingFile);
 }
 
+void set_sound(Game& game, double sound) {
+  game.g.sound = sound;
+  set_setting(game);
+}
+
+void set_music(Game& game, double music) {
+  game.g.music = music;
+  set_setting(game);
+}
+
+void set_current_mod(Game& game, const std::string& code) {
+  game.g.current_mod = code;
+  set_setting(game);
+}
+
 bool save_map(Game& game, const json& map, const std::string& file) {
   std::string error;
   if (game.storage().write_atomic(file, one_line(map), &error)) return true;

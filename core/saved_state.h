@@ -33,6 +33,11 @@ nlohmann::json default_upd_map();
 void get_setting(Game& game);
 // Stores the current sound, music and language in the settings and saves them.
 void set_setting(Game& game);
+// Switch the sound, the music or the language (`current_mod`) and save the settings at once, so
+// that the global and its saved entry never differ: the way each of them changes after start-up.
+void set_sound(Game& game, double sound);
+void set_music(Game& game, double music);
+void set_current_mod(Game& game, const std::string& code);
 
 // Writes a map as one line of JSON, whole numbers as integers, atomically. A failed write goes
 // to the debug output and gives false.

@@ -55,8 +55,7 @@ void btn_lang::choose() {
   Game& g = game<Game>();
   if (!download) {
     send_language_tap(g, locale);
-    g.g.current_mod = locale;
-    set_setting(g);
+    set_current_mod(g, locale);
     room_goto_ext(g, rm_menu, kFade, true);
     return;
   }

@@ -27,8 +27,7 @@ constexpr double kBarX = 512, kBarY = 288;
 constexpr const char* kReady = R"({"r":"ready"})";
 
 void choose_language(Game& game, const std::string& code) {
-  game.g.current_mod = code;
-  set_setting(game);
+  set_current_mod(game, code);
   room_goto_ext(game, rm_menu, kFade, true);
 }
 

@@ -18,9 +18,8 @@ void btnMusic::on_user(int n) {
 void btnMusic::toggle(Game& game) {
   Globals& g = game.g;
   if (g.sound == 0) return;
-  g.music = g.music != 0 ? 0 : 1;
+  set_music(game, g.music != 0 ? 0 : 1);
   for (btnMusic* b : game.all<btnMusic>()) b->image_index = g.music;
-  set_setting(game);
   send_event(game, "other", "parent_corner", "action", "music");
   menu_music_follow(game, g.music != 0);
 }

@@ -16,9 +16,8 @@ void btnSound::on_user(int n) {
   Game& game = this->game<Game>();
   Globals& g = game.g;
   if (g.sound != 0 && g.music != 0) btnMusic::toggle(game);
-  g.sound = g.sound != 0 ? 0 : 1;
+  set_sound(game, g.sound != 0 ? 0 : 1);
   image_index = g.sound;
-  set_setting(game);
   send_event(game, "other", "parent_corner", "action", "btn_sound");
   // Music is off now whichever way sound went, so turning sound on brings no music back.
   menu_music_follow(game, g.sound != 0);

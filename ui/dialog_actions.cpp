@@ -64,8 +64,7 @@ void run_dialog_action(Game& game, DialogAction action) {
       retry_download(game);
       break;
     case DialogAction::start_default_lang:
-      game.g.current_mod = "en";
-      set_setting(game);
+      set_current_mod(game, "en");
       room_goto_ext(game, rm_menu, kFade, true);
       break;
     case DialogAction::none:

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +244,38 @@ TEST_F(SavedState, SetSettingStoresSoundMusicAndLanguage) {
   EXPECT_EQ(next.g.sound, 0);
   EXPECT_EQ(next.g.music, 0);
   EXPECT_EQ(next.g.current_mod, "de");
+}
+
+// Each setter changes its global and saves it at once, leaving the other settings as they were;
+// the next launch starts with the change.
+TEST_F(SavedState, EachSwitchSetterSavesItsGlobalAtOnce) {
+  struct Case {
+    const char* key;
+    std::function<void(Game&)> set;
+    json saved;
+    std::function<json(const Globals&)> global;
+  };
+  const std::vector<Case> cases = {
+      {"sound", [](Game& g) { set_sound(g, 0); }, 0, [](const Globals& g) { return g.sound; }},
+      {"music", [](Game& g) { set_music(g, 0); }, 0, [](const Globals& g) { return g.music; }},
+      {"lang", [](Game& g) { set_current_mod(g, "fr"); }, "fr",
+       [](const Globals& g) { return g.current_mod; }},
+  };
+  for (const Case& c : cases) {
+    storage_.remove(kSettingFile);
+    Game& game = launch();
+    get_setting(game);
+    c.set(game);
+    EXPECT_EQ(c.global(game.g), c.saved) << c.key;
+    json expected = settings_with_run(1);
+    expected[c.key] = c.saved;
+    EXPECT_EQ(saved(kSettingFile), expected) << c.key;
+    EXPECT_EQ(game.g.setting, expected) << c.key;
+
+    Game& next = launch();
+    get_setting(next);
+    EXPECT_EQ(c.global(next.g), c.saved) << c.key;
+  }
 }
 
 TEST_F(SavedState, SaveMapWritesWholeNumbersAsIntegersAndFlagsAsFlags) {
