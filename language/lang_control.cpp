@@ -47,10 +47,9 @@ bool is_ready(Game& game, const std::string& name) {
 
 void rm_langSel_create(Game& game) {
   setup_view(game);
-  if (first_time(game, "first_enter_lang"))
-    send_event(game, "other", "first_session", "language_selection", "enter");
-  else
-    send_event(game, "other", "language_selection", "enter");
+  send_first_time_event(game, "first_enter_lang",
+                        {"other", "first_session", "language_selection", "enter"},
+                        {"other", "language_selection", "enter"});
 }
 
 void lang_control::on_create() {
@@ -162,8 +161,8 @@ bool lang_control::retry_download() {
 void lang_control::open_start_lang() {
   Game& g = game<Game>();
   open_dialog(g, "start_lang");
-  if (first_time(g, "first_no_inet"))
-    send_event(g, "other", "first_session", "language_selection", "no_inet_screen");
+  send_first_time_event(g, "first_no_inet",
+                        {"other", "first_session", "language_selection", "no_inet_screen"});
 }
 
 void lang_control::on_async(const nlohmann::json& data) {
@@ -185,12 +184,13 @@ void lang_control::on_async(const nlohmann::json& data) {
 
 void lang_control::on_complete() {
   Game& g = game<Game>();
-  if (g.g.auto_lang && first_time(g, "first_auto"))
-    send_event(g, "other", "first_session", "language_selection", "auto");
-  if (first_time(g, "first_success_lang"))
-    send_event(g, "other", "first_session", "language_selection", "language_success", pending_loc);
-  else
-    send_event(g, "other", "language_selection", "language_success", pending_loc);
+  if (g.g.auto_lang)
+    send_first_time_event(g, "first_auto",
+                          {"other", "first_session", "language_selection", "auto"});
+  send_first_time_event(
+      g, "first_success_lang",
+      {"other", "first_session", "language_selection", "language_success", pending_loc},
+      {"other", "language_selection", "language_success", pending_loc});
   if (!load) return;
   dl = 0;
   load = false;

@@ -2,7 +2,6 @@
 
 #include "core/game.h"
 #include "core/product_address.h"
-#include "core/saved_state.h"
 #include "core/screen_flow.h"
 #include "core/view_fit.h"
 #include "runtime/color.h"
@@ -39,12 +38,8 @@ void make_link(Game& game, double x, double depth, const std::string& key,
 void parental_corner_create(Game& game) {
   Globals& g = game.g;
   setup_view(game);
-  const auto seen = g.metrica.find("first_enter_pc");
-  if (seen == g.metrica.end() || *seen != true) {
-    send_event(game, "other", "parent_corner", "first_enter", g.run_count);
-    g.metrica["first_enter_pc"] = true;
-    save_map(game, g.metrica, kMetricaFile);
-  }
+  send_first_time_event(game, "first_enter_pc",
+                        {"other", "parent_corner", "first_enter", g.run_count});
   send_event(game, "other", "parent_corner", "enter");
   make_link(game, 384, -40, "privacy_policy", "privacy_url");
   make_link(game, 640, -41, "terms_of_use", "terms_url");

@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/routines.h"
+#include "core/saved_state.h"
 #include "runtime/number.h"
 
 namespace hp {
@@ -48,6 +49,19 @@ void send_event_params(Game& game, const std::vector<nlohmann::json>& params) {
     game.analytics->report(name, *payload);
   else
     game.analytics->report(name);
+}
+
+void send_first_time_event(Game& game, const char* flag, const EventParams& first,
+                           const EventParams& later) {
+  nlohmann::json& flags = game.g.metrica;
+  if (!flags.is_object()) flags = nlohmann::json::object();
+  if (const auto it = flags.find(flag); it != flags.end() && *it == true) {
+    if (!later.empty()) send_event_params(game, later);
+    return;
+  }
+  send_event_params(game, first);
+  flags[flag] = true;
+  save_map(game, flags, kMetricaFile);
 }
 
 }  // namespace hp

@@ -26,4 +26,16 @@ requires(sizeof...(P) >= 1 && sizeof...(P) <= 5) void send_event(Game& game, con
   send_event_params(game, {nlohmann::json(params)...});
 }
 
+// The parameters of one event, as send_event takes them.
+using EventParams = std::vector<nlohmann::json>;
+
+// An event with a first-time form: while `flag` of the first-time flags (the metrica map) is not
+// marked, sends `first`, marks the flag and saves the flags at once; once it is marked, sends
+// `later` (nothing when there is none). Anything but true reads as not yet marked.
+//   send_first_time_event(game, "first_action_menu",
+//                         {"other", "first_session", "main_menu", "first_action", "btn_lang_menu"},
+//                         {"other", "main_menu", "action", "btn_lang_menu"});
+void send_first_time_event(Game& game, const char* flag, const EventParams& first,
+                           const EventParams& later = {});
+
 }  // namespace hp

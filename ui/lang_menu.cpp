@@ -2,7 +2,6 @@
 
 #include "core/image_cache.h"
 #include "core/routines.h"
-#include "core/saved_state.h"
 #include "core/screen_flow.h"
 #include "parental/captcha.h"
 #include "services/analytics.h"
@@ -18,15 +17,9 @@ void lang_menu::on_create() {
 void lang_menu::on_press() {
   btn::on_press();
   // Reported on every press that reaches the button, also one the dip ignores.
-  Game& g = game<Game>();
-  nlohmann::json& flags = g.g.metrica;
-  if (flags.value("first_action_menu", false) == false) {
-    send_event(g, "other", "first_session", "main_menu", "first_action", "btn_lang_menu");
-    flags["first_action_menu"] = true;
-    save_map(g, flags, kMetricaFile);
-  } else {
-    send_event(g, "other", "main_menu", "action", "btn_lang_menu");
-  }
+  send_first_time_event(game<Game>(), "first_action_menu",
+                        {"other", "first_session", "main_menu", "first_action", "btn_lang_menu"},
+                        {"other", "main_menu", "action", "btn_lang_menu"});
 }
 
 void lang_menu::on_user(int n) {

@@ -1,7 +1,6 @@
 #include "ui/main_menu.h"
 
 #include "core/game.h"
-#include "core/saved_state.h"
 #include "core/screen_flow.h"
 #include "core/view_fit.h"
 #include "runtime/number.h"
@@ -31,11 +30,7 @@ void main_menu_create(Game& game) {
   create_entity<btnGame3>(game, 789, 115);
   create_entity<btnGame4>(game, 789, 430);
   setup_view(game);
-  if (g.metrica.value("first_enter_menu", false) == false) {
-    send_event(game, "other", "first_session", "main_menu", "enter");
-    g.metrica["first_enter_menu"] = true;
-    save_map(game, g.metrica, kMetricaFile);
-  }
+  send_first_time_event(game, "first_enter_menu", {"other", "first_session", "main_menu", "enter"});
   send_event(game, "other", "main_menu", "enter");
 }
 
