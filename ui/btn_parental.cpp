@@ -2,7 +2,6 @@
 
 #include "core/routines.h"
 #include "core/screen_flow.h"
-#include "parental/captcha.h"
 
 namespace hp {
 
@@ -13,7 +12,7 @@ void btn_parental::on_create() {
 
 void btn_parental::on_user(int n) {
   Game& g = game<Game>();
-  if (n == 15) kit::captcha(g, *this, 14);
+  if (n == 15 && g.hooks.ask_parent) g.hooks.ask_parent(g, *this, 14);
   if (n == 14) room_goto_ext(g, rm_parental, kFade, true);
 }
 

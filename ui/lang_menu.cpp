@@ -3,7 +3,6 @@
 #include "core/image_cache.h"
 #include "core/routines.h"
 #include "core/screen_flow.h"
-#include "parental/captcha.h"
 #include "services/analytics.h"
 
 namespace hp {
@@ -24,7 +23,7 @@ void lang_menu::on_press() {
 
 void lang_menu::on_user(int n) {
   Game& g = game<Game>();
-  if (n == 15) kit::captcha(g, *this, 14);
+  if (n == 15 && g.hooks.ask_parent) g.hooks.ask_parent(g, *this, 14);
   if (n == 14) room_goto_ext(g, rm_langSel, kFade, true);
 }
 

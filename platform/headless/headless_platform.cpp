@@ -43,7 +43,10 @@ bool targets_can_go_first(const FrameDraw& frame) {
 
 HeadlessPlatform::HeadlessPlatform(int window_w, int window_h,
                                    const std::filesystem::path& data_dir)
-    : width_(std::max(1, window_w)), height_(std::max(1, window_h)) {
+    : width_(std::max(1, window_w)),
+      height_(std::max(1, window_h)),
+      real_w_(width_),
+      real_h_(height_) {
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
   if (renderer_) rasterizer_ = std::make_unique<Rasterizer>(renderer_);
@@ -53,6 +56,7 @@ HeadlessPlatform::HeadlessPlatform(int window_w, int window_h,
 HeadlessPlatform::~HeadlessPlatform() {
   text_.reset();
   rasterizer_.reset();
+  if (picture_) SDL_DestroyTexture(picture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
@@ -64,6 +68,29 @@ TextRenderer* HeadlessPlatform::text_renderer() {
 void HeadlessPlatform::window_size(int& w, int& h) const {
   w = width_;
   h = height_;
+}
+
+void HeadlessPlatform::resize_window(int w, int h) {
+  real_w_ = std::max(1, w);
+  real_h_ = std::max(1, h);
+}
+
+void HeadlessPlatform::refit_window() {
+  width_ = real_w_;
+  height_ = real_h_;
+}
+
+SDL_Texture* HeadlessPlatform::window_output() {
+  if (!surface_ || (width_ == surface_->w && height_ == surface_->h)) return nullptr;
+  int w = 0, h = 0;
+  if (picture_) SDL_QueryTexture(picture_, nullptr, nullptr, &w, &h);
+  if (!picture_ || w != width_ || h != height_) {
+    if (picture_) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 width_, height_);
+    if (picture_) SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+  }
+  return picture_;
 }
 
 std::optional<LoadedTexture> HeadlessPlatform::load_image(const std::filesystem::path& file) {
@@ -114,7 +141,7 @@ void HeadlessPlatform::present(const FrameDraw& frame) {
     rasterizer_->draw(kept_, nullptr, Rasterizer::Part::TargetsOnly);
     targets_done_ = true;
   } else {
-    rasterizer_->draw(kept_, nullptr, Rasterizer::Part::All);
+    rasterizer_->draw(kept_, window_output(), Rasterizer::Part::All);
     screen_done_ = window_done_ = true;
   }
 }
@@ -129,7 +156,7 @@ void HeadlessPlatform::realise_screen() {
 void HeadlessPlatform::realise_window() {
   realise_screen();
   if (window_done_) return;
-  rasterizer_->draw_window(kept_, nullptr,
+  rasterizer_->draw_window(kept_, window_output(),
                            targets_done_ ? Rasterizer::Part::OwnOnly : Rasterizer::Part::All);
   window_done_ = true;
 }
@@ -150,7 +177,7 @@ bool HeadlessPlatform::save_screenshot(const std::filesystem::path& file, std::s
     return false;
   }
   realise_window();
-  return rasterizer_->save_png(nullptr, file, error);
+  return rasterizer_->save_png(window_output(), file, error);
 }
 
 }  // namespace hp

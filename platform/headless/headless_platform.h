@@ -19,6 +19,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 
 namespace hp {
 
@@ -38,7 +39,11 @@ class HeadlessPlatform final : public Platform {
 
   const char* name() const override { return "headless"; }
   void window_size(int& w, int& h) const override;
-  void refit_window() override {}
+  void refit_window() override;
+  // The window is made `w` x `h`, as a person dragging its corner would: the game goes on
+  // laying out at the old size until it fits its next screen (refit_window), and pictures are
+  // then drawn and saved at the new one.
+  void resize_window(int w, int h);
 
   std::optional<LoadedTexture> load_image(const std::filesystem::path& file) override;
   TextureId create_texture(int w, int h, std::span<const uint8_t> rgba) override;
@@ -59,8 +64,13 @@ class HeadlessPlatform final : public Platform {
   void realise_screen();
   void realise_window();
   void release_deferred();
+  // Where the window picture is drawn: the surface itself while the game lays out at its
+  // size, else a picture of the layout's size (after a resize and a refit).
+  SDL_Texture* window_output();
 
-  int width_, height_;
+  int width_, height_;          // the size the game lays out at
+  int real_w_, real_h_;         // the window's size, which a resize changes at once
+  SDL_Texture* picture_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Rasterizer> rasterizer_;

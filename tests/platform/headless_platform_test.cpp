@@ -207,6 +207,46 @@ TEST_F(HeadlessPlatformTest, ShowsTheScreenImageCentredWithLetterboxBars) {
   }
 }
 
+// A resize, as on the desktop: the game keeps laying out at the old size until it fits its
+// next screen, and from then on its pictures are drawn and saved at the new size, also when
+// that is larger than the window the backend began with.
+TEST_F(HeadlessPlatformTest, AResizeTakesEffectWhenTheGameFitsAnew) {
+  HeadlessPlatform p(40, 20);
+  int w = 0, h = 0;
+  p.resize_window(60, 30);
+  p.window_size(w, h);
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 20);
+  FrameDraw before = frame_of(20, 10, 40, 20);
+  clear(before.screen, kRed);
+  p.present(before);
+  EXPECT_EQ(shot(p).w, 40);
+
+  for (auto [rw, rh] : {std::pair{60, 30}, std::pair{16, 16}, std::pair{40, 20}}) {
+    SCOPED_TRACE(std::to_string(rw) + "x" + std::to_string(rh));
+    p.resize_window(rw, rh);
+    p.refit_window();
+    p.window_size(w, h);
+    ASSERT_EQ(w, rw);
+    ASSERT_EQ(h, rh);
+    FrameDraw f = frame_of(rw, rh, rw, rh);
+    clear(f.screen, kGreen);
+    quad(f.window, kNoTexture, 0, 0, 2, 2, kBlue);  // the window layer's own corner
+    p.present(f);
+    const Picture pic = shot(p);
+    ASSERT_EQ(pic.w, rw);
+    ASSERT_EQ(pic.h, rh);
+    EXPECT_TRUE(near(pic.at(0, 0), kBlue));
+    EXPECT_TRUE(near(pic.at(rw - 1, rh - 1), kGreen));
+  }
+  // A window cannot be made smaller than one pixel.
+  p.resize_window(0, -5);
+  p.refit_window();
+  p.window_size(w, h);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+}
+
 TEST_F(HeadlessPlatformTest, TintsTexturesAndBlendsByTheirAlpha) {
   HeadlessPlatform p(40, 20);
   auto loaded = p.load_image(write_png(2, 1));  // opaque red | blue at alpha 64

@@ -6,7 +6,8 @@
 // child taps and drags what is on the screen, presses anywhere with several fingers and now and
 // then the back key; a parent answers the parental question right at a set rate. Beside them
 // come, each at its own rate, what a device does to a game: the network going and coming, the
-// desktop keys, stray and ad-service notifications; seeds run as phones too, with ads that fail.
+// desktop keys, stray and ad-service notifications, the window resized (to a phone held upright
+// too); seeds run as phones too, with ads that fail.
 // A stuck-screen detector makes sure no screen traps its player: after a while on one screen
 // (or whenever the player wants out) the soak looks for a way out with the ways the screen table
 // below gives it, and a screen it cannot leave within kWayOutFrames is a failure naming it.
@@ -37,6 +38,7 @@
 #include "input/mtObj.h"
 #include "parental/capBtn.h"
 #include "parental/captcha.h"
+#include "platform/headless/headless_platform.h"
 #include "services/outside/desktop_ads.h"
 #include "tests/support/scenario.h"
 
@@ -110,6 +112,9 @@ constexpr double kNetworkToggle = 1.0 / 3000;
 constexpr double kDesktopKey = 1.0 / 1500;  // Ctrl, Tab, Home: each
 constexpr double kStrayNotice = 1.0 / 400;
 constexpr double kAdNotice = 1.0 / 300;
+constexpr double kResize = 1.0 / 4000;
+// What a window is resized to: the devices' shapes, and a phone turned upright.
+constexpr int kResizes[][2] = {{320, 180}, {400, 300}, {480, 216}, {300, 300}, {180, 320}};
 // The stuck-screen detector: the player looks for the way out after this long on one screen,
 // tries one way every kTryEvery frames, and must be out within kWayOutFrames.
 constexpr int kCalmFrames = 1800;
@@ -399,11 +404,27 @@ class Soak {
     }
     if (rng_.chance(kStrayNotice)) stray_notice();
     if (rng_.chance(kAdNotice)) ad_notice();
+    if (rng_.chance(kResize)) resize();
   }
 
-  static bool touchable(const Entity& e) {
+  // The window takes another size; the game lays out anew at its next screen.
+  void resize() {
+    auto* headless = dynamic_cast<HeadlessPlatform*>(&s_.session().platform());
+    if (!headless) return;
+    const auto& size = kResizes[rng_.below(static_cast<int>(std::size(kResizes)))];
+    headless->resize_window(size[0], size[1]);
+    note("window " + std::to_string(size[0]) + "x" + std::to_string(size[1]));
+  }
+
+  // What a finger can press: a touchable entity whose middle is on the visible area (after a
+  // resize, what the view leaves outside cannot be reached).
+  bool touchable(const Entity& e) {
     const auto* m = dynamic_cast<const mtObj*>(&e);
-    return m && m->mt_enable && e.visible && e.bbox().has_value();
+    if (!m || !m->mt_enable || !e.visible || !e.bbox().has_value()) return false;
+    double x = 0, y = 0;
+    centre(e, x, y);
+    const View& v = g().view();
+    return x >= v.x && x <= v.x + v.w && y >= v.y && y <= v.y + v.h;
   }
 
   Entity* something_on_screen() {
