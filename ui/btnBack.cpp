@@ -13,7 +13,7 @@ void btnBack::on_create() {
 }
 
 void btnBack::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   Game& g = game<Game>();
   btn_frozen = true;
   create_entity<win_end>(g, g.g.view_x + g.g.game_width / 2, g.g.view_y + g.g.game_height / 2);
@@ -32,7 +32,7 @@ bool screen_busy(Game& g) {
 
 void btnBack::on_back_key() {
   if (btn_frozen || screen_busy(game<Game>())) return;
-  user_event(15);
+  user_event(kClick);
 }
 
 }  // namespace hp

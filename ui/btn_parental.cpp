@@ -13,8 +13,8 @@ void btn_parental::on_create() {
 
 void btn_parental::on_user(int n) {
   Game& g = game<Game>();
-  if (n == 15) kit::captcha(g, *this, 14);
-  if (n == 14) room_goto_ext(g, rm_parental, kFade, true);
+  if (n == kClick) kit::captcha(g, *this, kConfirmed);
+  if (n == kConfirmed) room_goto_ext(g, rm_parental, kFade, true);
 }
 
 }  // namespace hp

@@ -31,8 +31,8 @@ void lang_menu::on_press() {
 
 void lang_menu::on_user(int n) {
   Game& g = game<Game>();
-  if (n == 15) kit::captcha(g, *this, 14);
-  if (n == 14) room_goto_ext(g, rm_langSel, kFade, true);
+  if (n == kClick) kit::captcha(g, *this, kConfirmed);
+  if (n == kConfirmed) room_goto_ext(g, rm_langSel, kFade, true);
 }
 
 }  // namespace hp
