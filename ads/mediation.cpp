@@ -6,7 +6,7 @@
 #include "core/game_screens.h"
 #include "runtime/color.h"
 #include "runtime/draw.h"
-#include "services/ad_service.h"
+#include "core/ad_service.h"
 #include "services/metrica_controller.h"
 
 namespace hp {

@@ -1,14 +1,5 @@
 #include "app/session.h"
 
-#include <cstdio>
-
-#include "services/outside/desktop_ads.h"
-#include "services/outside/desktop_analytics.h"
-#include "services/outside/desktop_packs.h"
-#include "services/outside/desktop_remote_config.h"
-#include "services/outside/folder_pack_source.h"
-#include "services/outside/http_pack_source.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -20,11 +11,18 @@
 #include <vector>
 
 #include "app/window_memory.h"
+#include "app/wiring.h"
 #include "core/rooms.h"
 #include "core/routines.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/desktop_language.h"
 #include "platform/sdl/sdl_platform.h"
+#include "services/outside/desktop_ads.h"
+#include "services/outside/desktop_analytics.h"
+#include "services/outside/desktop_packs.h"
+#include "services/outside/desktop_remote_config.h"
+#include "services/outside/folder_pack_source.h"
+#include "services/outside/http_pack_source.h"
 
 namespace hp {
 namespace {
@@ -222,7 +220,7 @@ WorldServices Session::services(ProductSettings settings) {
 }
 
 bool Session::make_game(ProductSettings settings, std::string& error) {
-  game_ = std::make_unique<Game>(services(std::move(settings)));
+  game_ = hp::make_game(services(std::move(settings)));
   if (options_.launch) {
     const RoomId room = game_->room_id(*options_.launch);
     if (room == kNoRoom) {

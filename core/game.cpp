@@ -4,9 +4,7 @@
 
 namespace hp {
 
-Game::Game(WorldServices services) : World(std::move(services)) {
-  register_rooms(*this);
-}
+Game::Game(WorldServices services) : World(std::move(services)) {}
 
 nlohmann::json Game::room_json(RoomId r) const {
   if (r == kNoRoom) return nullptr;

@@ -10,14 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ad_service.h"
+#include "core/analytics_service.h"
+#include "core/asset_pack_service.h"
+#include "core/game_hooks.h"
 #include "core/game_screens.h"
+#include "core/remote_config_service.h"
 #include "core/rooms.h"
 #include "runtime/colorize_shader.h"
 #include "runtime/world.h"
-#include "services/ad_service.h"
-#include "services/analytics_service.h"
-#include "services/asset_pack_service.h"
-#include "services/remote_config_service.h"
 
 namespace hp {
 
@@ -71,6 +72,8 @@ struct Globals {
   double display_w = 1024, display_h = 575;
 };
 
+// The game. Its rooms, table rows and hooks are filled by the game's wiring (app/wiring.h)
+// right after it is made.
 class Game : public World {
  public:
   explicit Game(WorldServices services);
@@ -80,6 +83,8 @@ class Game : public World {
   RoomId launch_room = kNoRoom;
   // The game screens, one row per game (core/game_screens.h); filled before the rooms.
   GameScreens screens;
+  // What core/ asks of the folders above it; filled by the game's wiring with the rooms.
+  GameHooks hooks;
 
   // Outside services (null where a run has none, as in some tests).
   std::unique_ptr<AnalyticsService> analytics;

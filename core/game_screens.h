@@ -38,6 +38,9 @@ struct HintAim {
 // or nothing for no hand. The hint timer lowers the flag afterwards either way.
 using HintHook = std::function<std::optional<HintAim>(Game&)>;
 
+// Opens the level-complete screen over the current game screen (the back button's way out).
+using LevelCompleteHook = std::function<void(Game&)>;
+
 // An entity the screen's layout places, with its position.
 template <class T>
 RoomPlacement place(double x, double y) {
@@ -72,6 +75,9 @@ class GameScreens {
   }
   // The rows in the order they were added: the menu's game buttons and the learning sequence.
   const std::vector<GameScreen>& rows() const { return rows_; }
+
+  // The same for every game screen.
+  LevelCompleteHook open_level_complete;
 
  private:
   std::vector<GameScreen> rows_;

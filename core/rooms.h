@@ -1,6 +1,6 @@
 #pragma once
-// The game's screens. Their ids are fixed here; their layouts and creation code are in
-// rooms.cpp.
+// The game's screens. Their ids are fixed here; the game's wiring (app/wiring.cpp) registers
+// their layouts and creation code in this order.
 #include "runtime/room.h"
 
 namespace hp {
@@ -19,9 +19,5 @@ inline constexpr RoomId rm_free_res = 10;
 // The review screen of the cast, for the desktop build's development aids only.
 inline constexpr RoomId rm_gallery = 11;
 inline constexpr int kRoomCount = 12;
-
-class Game;
-// Registers every screen with the game, in id order.
-void register_rooms(Game& game);
 
 }  // namespace hp

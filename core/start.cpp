@@ -1,16 +1,10 @@
 #include "core/start.h"
 
-#include "ads/mediation.h"
-#include "core/bg.h"
 #include "core/image_cache.h"
 #include "core/routines.h"
 #include "core/screen_flow.h"
 #include "core/startupset.h"
-#include "input/mtPool.h"
-#include "parental/age_input_controller.h"
 #include "runtime/number.h"
-#include "services/app_services.h"
-#include "services/metrica_controller.h"
 
 namespace hp {
 
@@ -23,7 +17,7 @@ void start::on_create() {
   // The analytics service first, then the age gate's controller, before any ad service can
   // ask for the gate.
   if (g.analytics) g.analytics->init();
-  g.create_at_depth<age_input_controller>(0, 0, 0);
+  if (g.hooks.make_age_gate_controller) g.hooks.make_age_gate_controller(g);
   g.g.remote_init = false;
   assets_init = g.device().platform() != PlatformType::Android;
   if (g.device().is_desktop()) {
@@ -47,10 +41,7 @@ void start::create_controllers() {
   controllers_created_ = true;
   Game& g = game<Game>();
   startupset(g);
-  create_entity<app_services>(g, 1, 1);
-  create_entity<mtPool>(g, 1, 1);
-  create_entity<bg>(g, 1, 1);
-  create_entity<metrica_controller>(g, 1, 1);
+  if (g.hooks.make_controllers) g.hooks.make_controllers(g);
   sd(g, "start: create objects");
   alarm[kStartupDone] = 90;
 }
@@ -59,7 +50,7 @@ void start::arm_exit() {
   Game& g = game<Game>();
   alarm[kLeave] = g.g.remote_init ? 30 : 90;
   sd(g, "start: goto next time out = " + num_text(alarm[kLeave]));
-  create_entity<mediation>(g, 1, 1);
+  if (g.hooks.make_ad_placement) g.hooks.make_ad_placement(g);
 }
 
 void start::on_timer(int n) {

@@ -1,7 +1,7 @@
 #pragma once
 // The start entity on the logo screen: shows the logo, waits for the platform and for remote
-// configuration, runs start-up once, creates the long-lived controllers and moves on to the
-// language screen (first run) or the menu.
+// configuration, runs start-up once, has the game's wiring make the long-lived controllers
+// (core/game_hooks.h) and moves on to the language screen (first run) or the menu.
 #include "core/game.h"
 #include "runtime/entity.h"
 

@@ -2,7 +2,6 @@
 
 #include "core/game.h"
 #include "core/saved_state.h"
-#include "games/palette.h"
 
 #ifndef HUEPALS_SOURCE_DIR
 #define HUEPALS_SOURCE_DIR ""
@@ -29,7 +28,6 @@ void startupset(Game& game) {
   g.learn = false;
   g.target_x = -50000;
   g.target_y = 0;
-  build_palette_tables(game);
   const auto it = g.setting.find("game_complete");
   g.game_complete = it != g.setting.end() && it->is_number() ? it->get<double>() : 0;
 }

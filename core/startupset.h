@@ -2,7 +2,7 @@
 namespace hp {
 class Game;
 // The one-time start-up routine: the random generator, power saving, the core globals, the
-// saved settings and the palette.
+// saved settings.
 void startupset(Game& game);
 // The development project's directory on the desktop build (used by the dialogs' layout tool);
 // empty elsewhere.

@@ -2,7 +2,8 @@
 // The five game screens' rows of the table of game screens (core/game_screens.h). Each game
 // fills its own row in its folder; register_game_screens adds them in the order of the menu's
 // game buttons, which is also the order of the learning sequence and of the ad placement's
-// banner screens.
+// banner screens. It also gives the table the way every game screen opens its level-complete
+// screen.
 #include "core/game_screens.h"
 #include "core/rooms.h"
 

@@ -3,7 +3,7 @@
 #include "core/routines.h"
 #include "runtime/ini_file.h"
 #include "runtime/number.h"
-#include "services/ad_service.h"
+#include "core/ad_service.h"
 #include "services/analytics.h"
 
 namespace hp {

@@ -9,7 +9,7 @@
 #include "parental/age_input_list.h"
 #include "runtime/color.h"
 #include "runtime/number.h"
-#include "services/ad_service.h"
+#include "core/ad_service.h"
 #include "services/analytics.h"
 #include "ui/text_image.h"
 

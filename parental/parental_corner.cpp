@@ -7,7 +7,6 @@
 #include "core/view_fit.h"
 #include "runtime/color.h"
 #include "services/analytics.h"
-#include "services/app_services.h"
 #include "ui/frame_link.h"
 #include "ui/text_image.h"
 
@@ -19,8 +18,7 @@ constexpr double kLinkY = 400;
 constexpr uint32_t kLinkColour = 0xB7611F;  // rgb(183, 97, 31)
 
 std::string loc_text(Game& game, const std::string& key) {
-  if (const app_services* s = game.first<app_services>()) return ums_get_loc_text(s->loc, key);
-  return ums_get_loc_text(LocTable(), key);
+  return game.hooks.interface_text ? game.hooks.interface_text(game, key) : key;
 }
 
 void make_link(Game& game, double x, double depth, const std::string& key,

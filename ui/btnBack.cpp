@@ -2,7 +2,6 @@
 
 #include "core/free_res.h"
 #include "core/screen_flow.h"
-#include "games/win_end.h"
 
 namespace hp {
 
@@ -16,7 +15,7 @@ void btnBack::on_user(int n) {
   if (n != kClick) return;
   Game& g = game<Game>();
   btn_frozen = true;
-  create_entity<win_end>(g, g.g.view_x + g.g.game_width / 2, g.g.view_y + g.g.game_height / 2);
+  if (g.screens.open_level_complete) g.screens.open_level_complete(g);
 }
 
 namespace {

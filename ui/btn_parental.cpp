@@ -2,7 +2,6 @@
 
 #include "core/routines.h"
 #include "core/screen_flow.h"
-#include "parental/captcha.h"
 
 namespace hp {
 
@@ -13,7 +12,7 @@ void btn_parental::on_create() {
 
 void btn_parental::on_user(int n) {
   Game& g = game<Game>();
-  if (n == kClick) kit::captcha(g, *this, kConfirmed);
+  if (n == kClick && g.hooks.ask_parent) g.hooks.ask_parent(g, *this, kConfirmed);
   if (n == kConfirmed) room_goto_ext(g, rm_parental, kFade, true);
 }
 

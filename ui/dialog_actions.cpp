@@ -4,7 +4,6 @@
 #include "core/product_address.h"
 #include "core/saved_state.h"
 #include "core/screen_flow.h"
-#include "language/lang_control.h"
 #include "ui/dlg.h"
 
 namespace hp {
@@ -21,8 +20,7 @@ void retry_download(Game& game) {
     toast_dialogs(game, "Check your network connection");
     return;
   }
-  lang_control* control = game.first<lang_control>();
-  if (control && control->retry_download()) close_dialogs(game);
+  if (game.hooks.retry_download && game.hooks.retry_download(game)) close_dialogs(game);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "core/routines.h"
 #include "core/saved_state.h"
 #include "core/screen_flow.h"
-#include "parental/captcha.h"
 #include "services/analytics.h"
 
 namespace hp {
@@ -31,7 +30,7 @@ void lang_menu::on_press() {
 
 void lang_menu::on_user(int n) {
   Game& g = game<Game>();
-  if (n == kClick) kit::captcha(g, *this, kConfirmed);
+  if (n == kClick && g.hooks.ask_parent) g.hooks.ask_parent(g, *this, kConfirmed);
   if (n == kConfirmed) room_goto_ext(g, rm_langSel, kFade, true);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/bg.h"
+#include "ui/bg.h"
 #include "core/game.h"
 #include "games/fill_boxes/g3_shape.h"
 #include "runtime/color.h"

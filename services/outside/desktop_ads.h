@@ -22,7 +22,7 @@
 
 #include "runtime/image.h"
 #include "runtime/input.h"
-#include "services/ad_service.h"
+#include "core/ad_service.h"
 
 namespace hp {
 

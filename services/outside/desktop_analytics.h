@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "runtime/storage.h"
-#include "services/analytics_service.h"
+#include "core/analytics_service.h"
 
 namespace hp {
 

@@ -28,7 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/asset_pack_service.h"
+#include "core/asset_pack_service.h"
 #include "services/outside/pack_manifest.h"
 #include "services/outside/pack_source.h"
 #include "services/outside/pack_store.h"

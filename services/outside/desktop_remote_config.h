@@ -36,7 +36,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/storage.h"
-#include "services/remote_config_service.h"
+#include "core/remote_config_service.h"
 
 namespace hp {
 

@@ -63,7 +63,7 @@ TEST(GameScreens, OnlyTheRoomRegistryAndTheGamesOwnFoldersNameAGameScreen) {
   for (const char* dir : {"app", "core", "input", "ui", "audio", "games", "language", "parental",
                           "ads", "services", "runtime", "platform"}) {
     for (const std::string& file : naming_game_screens(dir)) {
-      if (file == "core/rooms.h" || file == "core/rooms.cpp") continue;
+      if (file == "core/rooms.h" || file == "app/wiring.cpp") continue;
       bool in_game_folder = false;
       for (const std::string& folder : game_folders)
         in_game_folder = in_game_folder || file.rfind(folder, 0) == 0;

@@ -16,7 +16,7 @@
 #include "parental/age_input_link.h"
 #include "parental/age_input_list.h"
 #include "parental/age_input_window.h"
-#include "services/ad_service.h"
+#include "core/ad_service.h"
 #include "tests/support/scenario.h"
 #include "ui/dlg.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "services/analytics.h"
-#include "services/app_services.h"
+#include "app/app_services.h"
 
 namespace hp {
 namespace {

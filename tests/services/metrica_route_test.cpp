@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "core/screen_flow.h"
-#include "services/app_services.h"
+#include "app/app_services.h"
 #include "services/metrica_controller.h"
 #include "tests/support/scenario.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "language/spr_text_set.h"
-#include "services/app_services.h"
+#include "app/app_services.h"
 #include "tests/support/scenario.h"
 #include "ui/dlg.h"
 #include "ui/dlg_btn.h"

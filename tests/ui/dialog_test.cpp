@@ -6,7 +6,7 @@
 
 #include "core/screen_flow.h"
 #include "input/screen_locker.h"
-#include "services/app_services.h"
+#include "app/app_services.h"
 #include "tests/support/scenario.h"
 #include "ui/btn_close.h"
 #include "ui/dlg.h"

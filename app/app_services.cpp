@@ -1,4 +1,4 @@
-#include "services/app_services.h"
+#include "app/app_services.h"
 
 #include "audio/sound.h"
 #include "core/routines.h"

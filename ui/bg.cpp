@@ -1,4 +1,4 @@
-#include "core/bg.h"
+#include "ui/bg.h"
 
 #include <algorithm>
 

@@ -1,23 +1,32 @@
-#include "core/rooms.h"
+#include "app/wiring.h"
 
 #include <cstdlib>
 
-#include "core/game.h"
+#include "ads/mediation.h"
+#include "app/app_services.h"
+#include "core/rooms.h"
+#include "core/screen_flow.h"
 #include "core/start.h"
 #include "core/view_fit.h"
 #include "games/gallery_control.h"
 #include "games/game_screens.h"
 #include "games/helper.h"
+#include "games/palette.h"
+#include "input/mtPool.h"
 #include "language/btn_loc_back.h"
 #include "language/lang_control.h"
 #include "parental/age_gate.h"
+#include "parental/age_input_controller.h"
 #include "parental/btnBackParental.h"
 #include "parental/btnMusic.h"
 #include "parental/btnOther.h"
 #include "parental/btnSound.h"
+#include "parental/captcha.h"
 #include "parental/parental_corner.h"
 #include "parental/rate_it.h"
 #include "runtime/color.h"
+#include "services/metrica_controller.h"
+#include "ui/bg.h"
 #include "ui/btnBack.h"
 #include "ui/main_menu.h"
 
@@ -45,8 +54,7 @@ void fit(World& w) {
 constexpr uint32_t kSky = rgb_to_blend(0xBFE6FF);
 constexpr uint32_t kPaper = rgb_to_blend(0xF4EEE2);
 
-}  // namespace
-
+// Every screen, in id order.
 void register_rooms(Game& game) {
   register_game_screens(game.screens);
   // Rooms are added in id order; a mismatch would send every screen change astray.
@@ -79,6 +87,40 @@ void register_rooms(Game& game) {
       Room{"rm_g4_drinkColors", kSky, game_layout(game, rm_g4_drinkColors), nullptr});
   add(rm_free_res, Room{"rm_free_res", c_black, {}, fit});
   add(rm_gallery, Room{"rm_gallery", kSky, {place<gallery_control>(0, 0)}, fit});
+}
+
+void fill_hooks(GameHooks& hooks) {
+  hooks.make_age_gate_controller = [](Game& g) { g.create_at_depth<age_input_controller>(0, 0, 0); };
+  hooks.make_controllers = [](Game& g) {
+    build_palette_tables(g);
+    create_entity<app_services>(g, 1, 1);
+    create_entity<mtPool>(g, 1, 1);
+    create_entity<bg>(g, 1, 1);
+    create_entity<metrica_controller>(g, 1, 1);
+  };
+  hooks.make_ad_placement = [](Game& g) { create_entity<mediation>(g, 1, 1); };
+  hooks.ask_parent = [](Game& g, Entity& asker, int answered) { kit::captcha(g, asker, answered); };
+  hooks.interface_text = [](Game& g, const std::string& key) {
+    const app_services* s = g.first<app_services>();
+    return ums_get_loc_text(s ? s->loc : LocTable(), key);
+  };
+  hooks.retry_download = [](Game& g) {
+    lang_control* control = g.first<lang_control>();
+    return control && control->retry_download();
+  };
+}
+
+}  // namespace
+
+void wire_game(Game& game) {
+  fill_hooks(game.hooks);
+  register_rooms(game);
+}
+
+std::unique_ptr<Game> make_game(WorldServices services) {
+  auto game = std::make_unique<Game>(std::move(services));
+  wire_game(*game);
+  return game;
 }
 
 }  // namespace hp

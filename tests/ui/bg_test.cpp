@@ -1,6 +1,6 @@
 // The background covers the visible area without distortion: the picture is scaled by one
 // factor, centred and cropped, on every shape of display the game fits its view to.
-#include "core/bg.h"
+#include "ui/bg.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
