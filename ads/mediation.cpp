@@ -65,9 +65,9 @@ void mediation::on_create() {
     const AppSettings app = app_settings(g);
     g.ads->init(app.key, 0, app.id1, app.id2, "");
   }
-  alarm[1] = kFirstBanner;
-  alarm[10] = kSpacing;
-  alarm[5] = kSpacing;
+  alarm[kRequestBanner] = kFirstBanner;
+  alarm[kSpacingPassed] = kSpacing;
+  alarm[kLoadInterstitial] = kSpacing;
   cb_obj = EntityRef{};
   cb_ev.reset();
   xx_pad = yy_pad = 0;
@@ -87,10 +87,10 @@ metrica_controller* mediation::metrica() const {
 
 void mediation::on_timer(int n) {
   Game& g = game<Game>();
-  if (n == 1 && g.ads) g.ads->add_banner("");
-  if (n == 3) check_banner();
-  if (n == 5 && !int_load && g.ads) g.ads->load_interstitial();
-  if (n == 10) time_inter = true;
+  if (n == kRequestBanner && g.ads) g.ads->add_banner("");
+  if (n == kCheckBanner) check_banner();
+  if (n == kLoadInterstitial && !int_load && g.ads) g.ads->load_interstitial();
+  if (n == kSpacingPassed) time_inter = true;
 }
 
 void mediation::check_banner() {
@@ -98,18 +98,18 @@ void mediation::check_banner() {
   if (g.g.ad == 0 || !g.ads) return;
   if (g.ads->banner_present() == 0) {
     // A banner that went away is asked for again at once, unless a request is pending.
-    if (alarm[1] > 0) return;
+    if (alarm[kRequestBanner] > 0) return;
     ini_banner = false;
-    alarm[1] = 1;
+    alarm[kRequestBanner] = 1;
     return;
   }
   position_banner(g.room());
 }
 
 void mediation::on_user(int n) {
-  if (n == 0) hide_banner();
-  if (n == 1) show_banner();
-  if (n == 10) show_interstitial();
+  if (n == kHideBanner) hide_banner();
+  if (n == kShowBanner) show_banner();
+  if (n == kShowInterstitial) show_interstitial();
 }
 
 void mediation::hide_banner() {
@@ -135,7 +135,7 @@ void mediation::show_interstitial() {
   Game& g = game<Game>();
   if (g.g.ad == 0 || !time_inter) return;
   if (!int_load || !g.ads) {
-    alarm[5] = kNextInter;
+    alarm[kLoadInterstitial] = kNextInter;
     return;
   }
   g.audio().pause_all();
@@ -149,7 +149,7 @@ void mediation::position_banner(RoomId screen) {
   g.ads->set_banner_position(kTop, kRight);
   xx_pad = g.g.display_w - b_width;
   yy_pad = 0;
-  user_event(1);
+  user_event(kShowBanner);
 }
 
 // ---------------------------------------------------------------- screens
@@ -161,7 +161,7 @@ void mediation::on_room_start() {
   // Coming from a banner screen the banner was kept on when that screen ended.
   if (is_banner_room(g.g.room_pre)) return;
   if (!is_banner_room(g.room())) return;
-  alarm[3] = kBannerEnter;
+  alarm[kCheckBanner] = kBannerEnter;
 }
 
 void mediation::on_room_end() {
@@ -194,7 +194,7 @@ void mediation::on_inter(const std::string& action, bool ok) {
     int_load = ok;
     if (ok) return;
     if (metrica_controller* m = metrica()) m->no_fill("inter");
-    alarm[5] = kInterRetry;
+    alarm[kLoadInterstitial] = kInterRetry;
     return;
   }
   // One that cannot be shown ends just like one that was closed.
@@ -205,15 +205,15 @@ void mediation::end_interstitial() {
   Game& g = game<Game>();
   // A caller that went away (its own fallback ran) finds nothing to call back.
   if (Entity* caller = g.resolve(cb_obj); caller && cb_ev) {
-    caller->alarm[0] = -1;
+    caller->alarm[kCallerFallback] = -1;
     caller->user_event(static_cast<int>(*cb_ev));
   }
   cb_obj = EntityRef{};
   cb_ev.reset();
   g.audio().resume_all();
   time_inter = false;
-  alarm[5] = kNextInter;
-  alarm[10] = kSpacing;
+  alarm[kLoadInterstitial] = kNextInter;
+  alarm[kSpacingPassed] = kSpacing;
   int_load = false;
   if (metrica_controller* m = metrica()) m->after_inter();
 }
@@ -223,11 +223,11 @@ void mediation::on_banner(const std::string& action, bool ok) {
   if (!ok) {
     ini_banner = false;
     if (metrica_controller* m = metrica()) m->no_fill("banner");
-    alarm[1] = kBannerRetry;
+    alarm[kRequestBanner] = kBannerRetry;
     return;
   }
   ini_banner = true;
-  alarm[3] = kBannerLoaded;
+  alarm[kCheckBanner] = kBannerLoaded;
 }
 
 // ---------------------------------------------------------------- the frame

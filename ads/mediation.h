@@ -6,10 +6,10 @@
 // most one every 30 seconds, with the game's audio paused while one is on show. Every ad step
 // goes to the analytics controller.
 //
-// Used from outside: user event 0 hides the banner, 1 shows it, 10 shows an interstitial;
-// timer 3 checks and shows the banner, timer 5 loads an interstitial. A caller of user event
-// 10 may register itself in cb_obj / cb_ev: when the interstitial ends or fails, its timer 0 is
-// switched off and that user event runs.
+// Used from outside: user events kHideBanner, kShowBanner and kShowInterstitial; timers
+// kCheckBanner (checks and shows the banner) and kLoadInterstitial. A caller of
+// kShowInterstitial may register itself in cb_obj / cb_ev: when the interstitial ends or fails,
+// its timer kCallerFallback is switched off and that user event runs.
 #include <optional>
 #include <vector>
 
@@ -23,6 +23,17 @@ class metrica_controller;
 class mediation : public Entity {
  public:
   HP_ENTITY(mediation)
+
+  static constexpr int kHideBanner = 0;         // user event: hides the banner
+  static constexpr int kShowBanner = 1;         // user event: shows the banner
+  static constexpr int kShowInterstitial = 10;  // user event: shows an interstitial when it may
+  static constexpr int kRequestBanner = 1;      // timer: asks the ad service for a banner
+  static constexpr int kCheckBanner = 3;        // timer: checks the banner and shows it
+  static constexpr int kLoadInterstitial = 5;   // timer: loads an interstitial
+  static constexpr int kSpacingPassed = 10;     // timer: an interstitial may be shown again
+  // The timer of a registered caller that is switched off when its interstitial ends: its own
+  // fallback for an ad service that never answers.
+  static constexpr int kCallerFallback = 0;
   void on_create() override;
   void on_timer(int n) override;
   void on_user(int n) override;
@@ -47,10 +58,10 @@ class mediation : public Entity {
   bool is_banner_room(RoomId r) const;
 
  private:
-  void hide_banner();        // user event 0
-  void show_banner();        // user event 1
-  void show_interstitial();  // user event 10
-  void check_banner();       // timer 3
+  void hide_banner();
+  void show_banner();
+  void show_interstitial();
+  void check_banner();
   void position_banner(RoomId screen);
   void end_interstitial();
   void on_inter(const std::string& action, bool ok);

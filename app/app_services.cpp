@@ -29,7 +29,7 @@ void app_services::on_create() {
   make_spr_text(g, loc);
   ++text_sets_made;
   if (g.remote_config) g.remote_config->start("enable_metrica;[]", 0);
-  alarm[4] = 1;
+  alarm[kReadAllowedEvents] = 1;
 }
 
 void app_services::read_allowed_events() {
@@ -45,7 +45,7 @@ void app_services::read_allowed_events() {
 }
 
 void app_services::on_timer(int n) {
-  if (n == 4) read_allowed_events();
+  if (n == kReadAllowedEvents) read_allowed_events();
 }
 
 void app_services::on_async(const nlohmann::json& data) {
@@ -58,7 +58,7 @@ void app_services::on_async(const nlohmann::json& data) {
     sd(g, "remote configuration not loaded" + (why.empty() ? "" : ": " + why));
     return;
   }
-  alarm[4] = 1;
+  alarm[kReadAllowedEvents] = 1;
   game<Game>().g.remote_init = true;
 }
 
@@ -86,7 +86,7 @@ void app_services::on_step() {
   Game& g = game<Game>();
   if (!g.dev() || !g.device().is_desktop() || !g.input().key_pressed(Key::Ctrl)) return;
   // One dialog at a time: the open one closes before the next opens.
-  if (dlg* open = g.first<dlg>()) open->user_event(0);
+  if (dlg* open = g.first<dlg>()) open->user_event(dlg::kClose);
   const std::string& name = arr_dlg[static_cast<size_t>(cnn)];
   cnn = static_cast<double>((static_cast<size_t>(cnn) + 1) % arr_dlg.size());
   // The language dialog takes neither the back key nor a touch beside it and leads only to the

@@ -14,6 +14,8 @@ namespace hp {
 class app_services : public Entity {
  public:
   HP_ENTITY(app_services)
+
+  static constexpr int kReadAllowedEvents = 4;  // timer: reads the allowed analytics events
   void on_create() override;
   void on_timer(int n) override;
   void on_async(const nlohmann::json& data) override;
@@ -25,7 +27,7 @@ class app_services : public Entity {
   void describe(nlohmann::json& fields) const override;
 
  private:
-  void read_allowed_events();  // timer 4
+  void read_allowed_events();
 
  public:
   // The desktop build's aid (with --dev): each Ctrl press opens the next of these dialogs.

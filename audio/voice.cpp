@@ -39,7 +39,7 @@ bool snd_voice::start_playing() {
 }
 
 void snd_voice::on_timer(int n) {
-  if (n == 0) audio_ended = true;  // guards against a sound that never reports its end
+  if (n == kLineOver) audio_ended = true;  // guards against a sound that never reports its end
 }
 
 void snd_voice::on_step() {
@@ -53,14 +53,14 @@ void snd_voice::on_step() {
 }
 
 void snd_voice::on_user(int n) {
-  if (n != 0) return;
+  if (n != kSilence) return;
   game<Game>().audio().fade(sound, 0, 40);
   cbObj = EntityRef{};
   cbNum = -1;
 }
 
 void snd_voice::on_room_end() {
-  user_event(0);
+  user_event(kSilence);
   Entity::on_room_end();
 }
 
@@ -85,7 +85,8 @@ snd_voice* sndPlay(Game& game, const std::string& asset, bool loop, double play_
     v->audio_ended = true;
     return nullptr;
   }
-  v->alarm[0] = game.audio().voice_length(v->sound) * std::max(1.0, play_count) * 30;
+  v->alarm[snd_voice::kLineOver] =
+      game.audio().voice_length(v->sound) * std::max(1.0, play_count) * 30;
   return v;
 }
 

@@ -11,11 +11,14 @@ namespace hp {
 
 // The sound entity: one per voice line being played. It calls back once, in a per-frame
 // update after the line ended (or at the first one when nothing could play), then goes away.
-// User event 0 silences it: the line fades out and the callback is dropped; a screen end does
-// the same.
+// User event kSilence silences it: the line fades out and the callback is dropped; a screen end
+// does the same.
 class snd_voice : public Entity {
  public:
   HP_ENTITY(snd_voice)
+
+  static constexpr int kSilence = 0;   // user event: fades the line out, drops the callback
+  static constexpr int kLineOver = 0;  // timer: the line's length has passed
   void on_create() override;
   void on_timer(int n) override;
   void on_step() override;

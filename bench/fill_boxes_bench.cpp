@@ -23,7 +23,7 @@ namespace {
 void four_boxes_three_each(Session& session) {
   Game& g = session.game();
   g3_control& c = *g.first<g3_control>();
-  c.alarm[1] = -1;
+  c.alarm[g3_control::kNextShape] = -1;
   c.level = 3;
   for (g3_shape* p : g.all<g3_shape>()) p->destroy();
   for (g3_box* b : g.all<g3_box>()) {
@@ -31,7 +31,7 @@ void four_boxes_three_each(Session& session) {
     b->destroy();
   }
   c.comp_cnt = 7;
-  c.user_event(0);  // sets out the four
+  c.user_event(g3_control::kBoxCompleted);  // sets out the four
   for (g3_box* b : g.all<g3_box>())
     for (int k = 0; k < 3; ++k) {
       const int slot = b->r_pla[static_cast<size_t>(k)];
@@ -41,7 +41,7 @@ void four_boxes_three_each(Session& session) {
                                       b->depth + g3_shape::p_depth[static_cast<size_t>(slot)]);
       p->shape = (k + slot) % 5;
       p->color = b->color;
-      p->user_event(0);
+      p->user_event(g3_shape::kSetUp);
       p->onTransp = false;
       p->placed = p->hit = true;
       p->place = slot;
@@ -59,7 +59,7 @@ void keep_the_belt_full(Game& g, double gap, double& last_y) {
   auto* p = g.create_at_depth<g3_shape>(512, g.g.view_y - 60, g3_shape::kDepth);
   p->shape = static_cast<int>(g.random().irandom(4));
   p->color = static_cast<int>(g.random().irandom(10));
-  p->user_event(0);
+  p->user_event(g3_shape::kSetUp);
   last_y = p->y;
 }
 

@@ -81,8 +81,8 @@ bool open_screen(Screen& s, std::string& error) {
 void make_busiest(Game& g) {
   g1_control& c = *g.first<g1_control>();
   g1_truck& t = *g.first<g1_truck>();
-  c.user_event(2);
-  c.user_event(2);
+  c.user_event(g1_control::kBringInTwo);
+  c.user_event(g1_control::kBringInTwo);
   std::vector<g1_shape*> mine;
   for (g1_shape* p : g.all<g1_shape>())
     if (p->color == t.color) mine.push_back(p);
@@ -124,7 +124,7 @@ void run(benchmark::State& state, bool busiest) {
       auto* p = create_entity<g1_shape>(g, 100 + 80 * i, 200 + 25 * (i % 5));
       p->color = i % 11;
       p->shape = i % 5;
-      p->user_event(0);
+      p->user_event(g1_shape::kSetUp);
     }
   }
   for (int i = 0; i < 90; ++i) {  // entrances over, pairs walked in, the hand on its way

@@ -18,7 +18,7 @@ void free_res::on_room_start() {
   Game& g = game<Game>();
   if (g.room() == rm_free_res) {
     FreeRes(g);  // its own capture goes with the rest
-    alarm[1] = 1;
+    alarm[kGoOn] = 1;
   } else if (g.room() != rmm && g.pending_room() == rm_free_res) {
     // Made while this screen was being created (a screen that leaves at once): its own way
     // through rm_free_res is still to come.
@@ -30,7 +30,7 @@ void free_res::on_room_start() {
 }
 
 void free_res::on_timer(int n) {
-  if (n == 1) room_goto_ext(game<Game>(), rmm, type.value_or(0), true);
+  if (n == kGoOn) room_goto_ext(game<Game>(), rmm, type.value_or(0), true);
 }
 
 void free_res::describe(nlohmann::json& fields) const {

@@ -11,6 +11,8 @@ namespace hp {
 class free_res : public Entity {
  public:
   HP_ENTITY(free_res)
+
+  static constexpr int kGoOn = 1;  // timer: goes on from rm_free_res to the target screen
   void on_create() override;
   void on_room_start() override;
   void on_timer(int n) override;

@@ -20,7 +20,7 @@ void room_goto_ext(Game& game, RoomId target, double mode, bool release) {
   game.room_goto(target);
   swap_room* sw = create_entity<swap_room>(game, 0, 0);
   sw->type = mode;
-  sw->user_event(0);
+  sw->user_event(swap_room::kStart);
 }
 
 double get_pos_easing_anim(double pos, int kind) {

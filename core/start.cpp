@@ -21,9 +21,9 @@ void start::on_create() {
   g.g.remote_init = false;
   assets_init = g.device().platform() != PlatformType::Android;
   if (g.device().is_desktop()) {
-    user_event(1);
-    user_event(0);
-    alarm[0] = 1;
+    user_event(kCreateControllers);
+    user_event(kArmExit);
+    alarm[kLeave] = 1;
     return;
   }
   // Straight to the output: the sound switches are not loaded yet and do not silence it.
@@ -31,8 +31,8 @@ void start::on_create() {
 }
 
 void start::on_user(int n) {
-  if (n == 1) create_controllers();
-  if (n == 0) arm_exit();
+  if (n == kCreateControllers) create_controllers();
+  if (n == kArmExit) arm_exit();
 }
 
 void start::create_controllers() {
@@ -43,22 +43,22 @@ void start::create_controllers() {
   startupset(g);
   if (g.hooks.make_controllers) g.hooks.make_controllers(g);
   sd(g, "start: create objects");
-  alarm[1] = 90;
+  alarm[kStartupDone] = 90;
 }
 
 void start::arm_exit() {
   Game& g = game<Game>();
-  alarm[0] = g.g.remote_init ? 30 : 90;
-  sd(g, "start: goto next time out = " + num_text(alarm[0]));
+  alarm[kLeave] = g.g.remote_init ? 30 : 90;
+  sd(g, "start: goto next time out = " + num_text(alarm[kLeave]));
   if (g.hooks.make_ad_placement) g.hooks.make_ad_placement(g);
 }
 
 void start::on_timer(int n) {
   Game& g = game<Game>();
-  if (n == 1) {
+  if (n == kStartupDone) {
     sd(g, "start: create objects end");
-    user_event(0);
-  } else if (n == 0) {
+    user_event(kArmExit);
+  } else if (n == kLeave) {
     leave();
   }
 }
@@ -84,7 +84,7 @@ void start::on_animation_end() {
   sd(game<Game>(), "start: anim final");
   image_speed = 0;
   image_index = std::max(0, world().images().frame_count(sprite_index) - 1);
-  if (assets_init) user_event(1);
+  if (assets_init) user_event(kCreateControllers);
 }
 
 void start::on_async(const nlohmann::json& data) {
@@ -95,14 +95,14 @@ void start::on_async(const nlohmann::json& data) {
   const bool was_ready = assets_init;
   assets_init = true;
   // A repeated notification must not start the controllers a second time.
-  if (!was_ready && image_speed == 0) user_event(1);
+  if (!was_ready && image_speed == 0) user_event(kCreateControllers);
 }
 
 void start::on_draw() {
   Game& g = game<Game>();
   g.draw().clear(c_white);
   if (g.images().exists(sprite_index)) draw_self();
-  if (g.g.remote_init && on_last_frame() && alarm[0] > 2) alarm[0] = 1;
+  if (g.g.remote_init && on_last_frame() && alarm[kLeave] > 2) alarm[kLeave] = 1;
 }
 
 void start::describe(nlohmann::json& fields) const {

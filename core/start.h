@@ -10,6 +10,11 @@ namespace hp {
 class start : public Entity {
  public:
   HP_ENTITY(start)
+
+  static constexpr int kArmExit = 0;            // user event: arms the leaving of the screen
+  static constexpr int kCreateControllers = 1;  // user event: creates the long-lived controllers
+  static constexpr int kLeave = 0;              // timer: leaves the logo screen
+  static constexpr int kStartupDone = 1;        // timer: the controllers have settled in
   void on_create() override;
   void on_user(int n) override;
   void on_timer(int n) override;
@@ -21,9 +26,9 @@ class start : public Entity {
   bool assets_init = true;
 
  private:
-  void create_controllers();  // user event 1
-  void arm_exit();            // user event 0
-  void leave();               // timer 0
+  void create_controllers();
+  void arm_exit();
+  void leave();
   bool on_last_frame() const;
   bool controllers_created_ = false;
 };

@@ -15,8 +15,8 @@ void swap_room::on_create() {
 }
 
 void swap_room::on_user(int n) {
-  if (n == 0) start();
-  if (n == 1) finish();
+  if (n == kStart) start();
+  if (n == kFinish) finish();
 }
 
 void swap_room::start() {
@@ -24,7 +24,7 @@ void swap_room::start() {
   // A change made while another transition still runs takes over from it: two transitions
   // would both draw the window and the first to end would hand presentation back too early.
   for (swap_room* other : g.all<swap_room>())
-    if (other != this && other->alive()) other->user_event(1);
+    if (other != this && other->alive()) other->user_event(kFinish);
   if (num_eq(type, kCut)) {
     destroy();
     return;
@@ -74,7 +74,7 @@ void swap_room::on_post_draw() {
   }
 
   pos = std::clamp(pos + anim_sped, 0.0, 1.0);
-  if (num_eq(pos, 1)) user_event(1);
+  if (num_eq(pos, 1)) user_event(kFinish);
 }
 
 void swap_room::describe(nlohmann::json& fields) const {

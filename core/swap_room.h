@@ -10,6 +10,9 @@ namespace hp {
 class swap_room : public Entity {
  public:
   HP_ENTITY(swap_room)
+
+  static constexpr int kStart = 0;   // user event: takes the capture and starts the transition
+  static constexpr int kFinish = 1;  // user event: ends the transition and goes away
   void on_create() override;
   void on_user(int n) override;
   void on_draw() override {}

@@ -32,7 +32,7 @@ void g2_shapeDrawer::on_animation_end() {
   ShapeDrawerOwner* owner = owner_of(world(), shape);
   if (!e || !owner) return;
   owner->aniName = name;
-  e->user_event(2);
+  e->user_event(ShapeDrawerOwner::kAnimationEnded);
 }
 
 void g2_shapeDrawer::on_draw() {

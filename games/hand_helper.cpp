@@ -23,13 +23,13 @@ bool drags_here(const Game& g) {
 void hand_helper::on_create() {
   Game& g = game<Game>();
   set_skeleton("spr_hand");
-  alarm[3] = kLowerFlagFrames;
+  alarm[kLowerFlag] = kLowerFlagFrames;
   if (const GameScreen* row = current_game_screen(g)) image_angle = row->hand_angle;
   set_animation(drags_here(g) ? "action_2_0" : "action_0");
 }
 
 void hand_helper::on_timer(int n) {
-  if (n == 3) game<Game>().g.help = 0;
+  if (n == kLowerFlag) game<Game>().g.help = 0;
 }
 
 void hand_helper::on_step() {

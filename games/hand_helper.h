@@ -13,6 +13,8 @@ class hand_helper : public SkeletalEntity {
  public:
   HP_ENTITY(hand_helper)
 
+  static constexpr int kLowerFlag = 3;  // timer: lowers the hint flag
+
   void on_create() override;
   void on_timer(int n) override;
   void on_step() override;

@@ -16,9 +16,9 @@ void helper::on_create() {
 }
 
 void helper::on_timer(int n) {
-  if (n != 0) return;
+  if (n != kHint) return;
   game<Game>().g.help = 1;
-  alarm[0] = kHintRepeat;
+  alarm[kHint] = kHintRepeat;
 }
 
 void helper::on_end_step() {

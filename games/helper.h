@@ -1,5 +1,5 @@
 #pragma once
-// The hint timer of a game screen. Each game arms it (timer 0, in frames), re-arms it as the
+// The hint timer of a game screen. Each game arms it (timer kHint, in frames), re-arms it as the
 // child plays and may switch it off (-1); when it fires it raises the hint flag `help` and arms
 // itself again for 5 seconds, so an idle child gets a hint every 5 seconds.
 //
@@ -23,13 +23,15 @@ class helper : public Entity {
  public:
   HP_ENTITY(helper)
 
+  static constexpr int kHint = 0;  // timer: raises the hint flag and arms itself again
+
   void on_create() override;
   void on_timer(int n) override;
   void on_end_step() override;
   void on_draw() override {}
 
-  void arm(int frames) { alarm[0] = frames; }
-  void switch_off() { alarm[0] = -1; }
+  void arm(int frames) { alarm[kHint] = frames; }
+  void switch_off() { alarm[kHint] = -1; }
 };
 
 // Arms the screen's hint timer (when there is one).

@@ -9,6 +9,9 @@
 
 namespace hp {
 
+// The ad placement switches off its caller's fallback when the interstitial ends.
+static_assert(win_end::kAdTimeOut == mediation::kCallerFallback);
+
 namespace {
 constexpr double kDepth = -99999;
 constexpr double kHoldFrame = 38;
@@ -31,7 +34,7 @@ mediation* win_end::ads() const {
 void win_end::on_create() {
   Game& g = game<Game>();
   if (mediation* m = ads()) {
-    m->user_event(0);
+    m->user_event(mediation::kHideBanner);
     m->banner_held = ref();  // hidden the whole time, whatever else asks for the banner
   }
   depth = kDepth;
@@ -44,7 +47,7 @@ void win_end::on_create() {
   } else {
     g.debug_line("win_end: " + error);
   }
-  if (anim_frames() <= kHoldFrame) alarm[1] = kMissingPictureHold;
+  if (anim_frames() <= kHoldFrame) alarm[kHoldWithoutPicture] = kMissingPictureHold;
   // The cheer goes through the sound switch like every effect.
   snd(g, kCelebrationSound, kCelebrationPriority, false);
   enable_touch(g, false);
@@ -65,23 +68,23 @@ void win_end::hold() {
     return;
   }
   if (!(m->time_inter && m->int_load)) {
-    if (!m->int_load) m->alarm[5] = kLoadRetry;
+    if (!m->int_load) m->alarm[mediation::kLoadInterstitial] = kLoadRetry;
     resume();
     return;
   }
-  alarm[0] = kInterstitialFallback;
-  m->user_event(10);
+  alarm[kAdTimeOut] = kInterstitialFallback;
+  m->user_event(mediation::kShowInterstitial);
   m->cb_obj = ref();
-  m->cb_ev = 1;
+  m->cb_ev = kResume;
 }
 
 void win_end::on_timer(int n) {
-  if (n == 0) resume();
-  if (n == 1 && !ps) hold();
+  if (n == kAdTimeOut) resume();
+  if (n == kHoldWithoutPicture && !ps) hold();
 }
 
 void win_end::on_user(int n) {
-  if (n == 1) resume();
+  if (n == kResume) resume();
 }
 
 void win_end::resume() {
@@ -109,7 +112,7 @@ void win_end::on_animation_end() {
 void win_end::on_destroy() {
   Game& g = game<Game>();
   drop_picture();
-  if (mediation* m = ads()) m->alarm[3] = 1;
+  if (mediation* m = ads()) m->alarm[mediation::kCheckBanner] = 1;
   enable_touch(g, true);
 }
 

@@ -16,6 +16,10 @@ class win_end : public SkeletalEntity {
  public:
   HP_ENTITY(win_end)
 
+  static constexpr int kResume = 1;              // user event: the "continue" step
+  static constexpr int kAdTimeOut = 0;           // timer: no word from the ad service, continue
+  static constexpr int kHoldWithoutPicture = 1;  // timer: without its picture, holds all the same
+
   void on_create() override;
   void on_step() override;
   void on_timer(int n) override;
@@ -29,7 +33,7 @@ class win_end : public SkeletalEntity {
 
  private:
   void hold();
-  void resume();  // user event 1, the "continue" step
+  void resume();
   void drop_picture();
   mediation* ads() const;
 };

@@ -48,7 +48,7 @@ void btn_lang::on_press() {
 }
 
 void btn_lang::on_user(int n) {
-  if (n == 15) choose();
+  if (n == kClick) choose();
 }
 
 void btn_lang::choose() {

@@ -13,7 +13,7 @@ void btn_loc_back::on_create() {
 }
 
 void btn_loc_back::on_user(int n) {
-  if (n == 15) leave();
+  if (n == kClick) leave();
 }
 
 void btn_loc_back::on_back_key() {

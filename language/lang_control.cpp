@@ -62,13 +62,13 @@ void lang_control::on_create() {
   if (g.packs)
     for (std::string name = g.packs->list_first("./"); !name.empty(); name = g.packs->list_next())
       lang_list.push_back(name);
-  user_event(0);
+  user_event(kBuildGrid);
   loadSprite(g, "lang/spr_no_wifi.png", "wifi");
   loadSprite(g, "lang/spr_check.png", "spr_sel");
   loadSprite(g, "lang/spr_download.png", "spr_download");
   loadSprite(g, "lang/progress_full.png", "spr_bar");
   loadSprite(g, "lang/progress_empty.png", "spr_back");
-  alarm[0] = kRecheckFrames;
+  alarm[kRecheckNetwork] = kRecheckFrames;
 
   if (g.g.current_mod != "XX") return;
   const std::string d = g.device().language();
@@ -86,7 +86,7 @@ bool lang_control::listed(const std::string& code) const {
 }
 
 void lang_control::on_user(int n) {
-  if (n == 0) build_grid();
+  if (n == kBuildGrid) build_grid();
 }
 
 void lang_control::build_grid() {
@@ -133,10 +133,10 @@ void lang_control::remove_buttons() {
 }
 
 void lang_control::on_timer(int n) {
-  if (n != 0) return;
+  if (n != kRecheckNetwork) return;
   const bool online = game<Game>().device().network();
   for (btn_lang* b : game<Game>().all<btn_lang>()) b->online = online;
-  alarm[0] = kRecheckFrames;
+  alarm[kRecheckNetwork] = kRecheckFrames;
 }
 
 bool lang_control::start_download(const std::string& code, bool automatic) {
@@ -201,7 +201,7 @@ void lang_control::on_error() {
   Game& g = game<Game>();
   dl = 0;
   load = false;
-  user_event(0);
+  user_event(kBuildGrid);
   if (g.g.current_mod == "XX") {
     if (!listed(g.device().language())) return;
     open_start_lang();

@@ -18,9 +18,12 @@ namespace hp {
 class lang_control : public Entity {
  public:
   HP_ENTITY(lang_control)
+
+  static constexpr int kBuildGrid = 0;       // user event: lays out the flag buttons again
+  static constexpr int kRecheckNetwork = 0;  // timer: tells the flags whether the device is online
   void on_create() override;
   void on_timer(int n) override;
-  void on_user(int n) override;  // 0: build the grid
+  void on_user(int n) override;
   void on_async(const nlohmann::json& data) override;
   void on_draw() override;
   void describe(nlohmann::json& fields) const override;

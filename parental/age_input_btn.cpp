@@ -17,11 +17,11 @@ constexpr double kTextInset = 45;           // Cancel's text starts, OK's ends, 
 void age_input_btn::on_create() {
   mtObj::on_create();
   mt_enable = false;
-  alarm[0] = 5;
+  alarm[kEnableTouch] = 5;
 }
 
 void age_input_btn::on_timer(int n) {
-  if (n == 0) mt_enable = true;
+  if (n == kEnableTouch) mt_enable = true;
 }
 
 void age_input_btn::on_press() {

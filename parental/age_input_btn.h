@@ -8,6 +8,8 @@ namespace hp {
 class age_input_btn : public mtObj {
  public:
   HP_ENTITY(age_input_btn)
+
+  static constexpr int kEnableTouch = 0;  // timer: it takes touches from now on
   void on_create() override;
   void on_timer(int n) override;
   void on_press() override;

@@ -14,7 +14,7 @@ void age_input_confirm::on_create() {
 }
 
 void age_input_confirm::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   if (auto* w = dynamic_cast<age_input_window*>(world().resolve(window))) w->confirm();
 }
 

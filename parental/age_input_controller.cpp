@@ -27,12 +27,13 @@ void age_input_controller::on_async(const nlohmann::json& data) {
 }
 
 void age_input_controller::on_step() {
-  // Timer 0 runs after the frame in which the allowed event names are read again.
-  if (consent_asked_ && game<Game>().g.remote_init && alarm[0] < 0) alarm[0] = 2;
+  // The report runs after the frame in which the allowed event names are read again.
+  if (consent_asked_ && game<Game>().g.remote_init && alarm[kReportConsent] < 0)
+    alarm[kReportConsent] = 2;
 }
 
 void age_input_controller::on_timer(int n) {
-  if (n != 0 || !consent_asked_) return;
+  if (n != kReportConsent || !consent_asked_) return;
   consent_asked_ = false;
   consent_get();
 }

@@ -21,6 +21,8 @@ inline constexpr const char* kConsentFile = "consent_info";
 class age_input_controller : public Entity {
  public:
   HP_ENTITY(age_input_controller)
+
+  static constexpr int kReportConsent = 0;  // timer: reports a consent that was asked for
   void on_create() override;
   void on_async(const nlohmann::json& data) override;
   void on_step() override;

@@ -12,7 +12,7 @@ void btnBackParental::on_create() {
 }
 
 void btnBackParental::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   Game& g = game<Game>();
   btn_frozen = true;
   send_event(g, "other", "parent_corner", "action", "btn_home");
@@ -20,7 +20,7 @@ void btnBackParental::on_user(int n) {
 }
 
 void btnBackParental::on_back_key() {
-  if (!btn_frozen) user_event(15);
+  if (!btn_frozen) user_event(kClick);
 }
 
 }  // namespace hp

@@ -12,7 +12,7 @@ void btnMusic::on_create() {
 }
 
 void btnMusic::on_user(int n) {
-  if (n == 15) toggle(game<Game>());
+  if (n == kClick) toggle(game<Game>());
 }
 
 void btnMusic::toggle(Game& game) {

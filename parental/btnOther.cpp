@@ -13,7 +13,7 @@ void btnOther::on_create() {
 }
 
 void btnOther::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   if (!online_or_say_so()) return;
   Game& g = game<Game>();
   open_product_address(g, "more_apps_url");

@@ -12,7 +12,7 @@ void btnSound::on_create() {
 }
 
 void btnSound::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   Game& game = this->game<Game>();
   Globals& g = game.g;
   if (g.sound != 0 && g.music != 0) btnMusic::toggle(game);

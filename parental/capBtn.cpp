@@ -14,10 +14,10 @@ void capBtn::on_create() {
 }
 
 void capBtn::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   if (auto* q = static_cast<captcha*>(world().resolve(question))) {
     q->otvet = num;
-    q->user_event(3);
+    q->user_event(captcha::kCheckAnswer);
   }
 }
 

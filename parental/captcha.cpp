@@ -34,10 +34,10 @@ void captcha::on_create() {
   y = 287.5;
   image_xscale = image_yscale = 1;
   depth = -100;
-  alarm[1] = 1;
+  alarm[kReportOpen] = 1;
 
-  locker = screen_locker::create_for(g, *this, 1, -99)->ref();
-  close_button = btn_close::create_for(g, *this, 1, 5, 10)->ref();
+  locker = screen_locker::create_for(g, *this, kCloseFailed, -99)->ref();
+  close_button = btn_close::create_for(g, *this, kCloseFailed, 5, 10)->ref();
 
   Random& rnd = g.random();
   num1 = static_cast<double>(rnd.irandom_range(0, 10));
@@ -70,17 +70,17 @@ std::string captcha::caller_type() const {
 }
 
 void captcha::on_timer(int n) {
-  if (n == 1) send_event(game<Game>(), "other", "capcha", "enter", caller_type());
+  if (n == kReportOpen) send_event(game<Game>(), "other", "capcha", "enter", caller_type());
 }
 
 void captcha::on_user(int n) {
-  if (n == 1) close(false);
-  if (n == 2) close(true);
-  if (n == 3) user_event(num_eq(otvet, num3) ? 2 : 1);
+  if (n == kCloseFailed) close(false);
+  if (n == kClosePassed) close(true);
+  if (n == kCheckAnswer) user_event(num_eq(otvet, num3) ? kClosePassed : kCloseFailed);
 }
 
 void captcha::on_back_key() {
-  user_event(1);
+  user_event(kCloseFailed);
 }
 
 void captcha::remove_all() {

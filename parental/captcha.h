@@ -12,6 +12,11 @@ namespace hp {
 class captcha : public mtObj {
  public:
   HP_ENTITY(captcha)
+
+  static constexpr int kCloseFailed = 1;  // user event: closes it as failed
+  static constexpr int kClosePassed = 2;  // user event: runs the caller's event and closes it
+  static constexpr int kCheckAnswer = 3;  // user event: a button set `otvet`: right or wrong
+  static constexpr int kReportOpen = 1;   // timer: reports the question's opening
   void on_create() override;
   void on_timer(int n) override;
   void on_user(int n) override;

@@ -13,7 +13,7 @@ void rate_it::on_create() {
 }
 
 void rate_it::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   if (!online_or_say_so()) return;
   Game& g = game<Game>();
   run_dialog_action(g, DialogAction::rate_app);

@@ -16,16 +16,16 @@ void metrica_controller::on_create() {
   persistent = true;
   Game& g = game<Game>();
   g.g.visited_room_counter = 0;
-  alarm[0] = kHeartbeat;
+  alarm[kSendHeartbeat] = kHeartbeat;
   send_event(g, "new_session");
   send_event(g, "session_numb", g.g.run_count);
   load_discovered(g);
 }
 
 void metrica_controller::on_timer(int n) {
-  if (n != 0) return;
+  if (n != kSendHeartbeat) return;
   Game& g = game<Game>();
-  alarm[0] = kHeartbeat;
+  alarm[kSendHeartbeat] = kHeartbeat;
   send_event(g, "session");
   send_event(g, "10_counter", g.room_name(g.room()));
 }

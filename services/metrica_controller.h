@@ -12,6 +12,8 @@ namespace hp {
 class metrica_controller : public Entity {
  public:
   HP_ENTITY(metrica_controller)
+
+  static constexpr int kSendHeartbeat = 0;  // timer: every ten seconds, the heartbeat events
   void on_create() override;
   void on_timer(int n) override;
   void on_step() override;

@@ -25,7 +25,7 @@ void btn::on_step() {
   if (!dip.advance(*this)) return;
   enable_all(game<Game>(), true);
   btn_frozen = false;
-  user_event(15);
+  user_event(kClick);
 }
 
 void btn::on_room_start() {

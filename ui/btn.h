@@ -1,7 +1,7 @@
 #pragma once
 // The base of every tappable control. A press plays the click sound and dips the button to
 // 95% of its size and back over nine frames, with every other button locked meanwhile; only
-// then does it act, in user event 15 (the click), which derived types define.
+// then does it act, in its click (user event kClick), which derived types define.
 #include "input/mtObj.h"
 #include "ui/press_dip.h"
 
@@ -10,6 +10,9 @@ namespace hp {
 class btn : public mtObj {
  public:
   HP_ENTITY(btn)
+
+  static constexpr int kClick = 15;      // user event: the press dip is over, the button acts
+  static constexpr int kConfirmed = 14;  // user event: a right answer to the parental question
   void on_press() override;
   void on_step() override;
   void on_room_start() override;

@@ -12,7 +12,7 @@ void btnBack::on_create() {
 }
 
 void btnBack::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   Game& g = game<Game>();
   btn_frozen = true;
   if (g.screens.open_level_complete) g.screens.open_level_complete(g);
@@ -31,7 +31,7 @@ bool screen_busy(Game& g) {
 
 void btnBack::on_back_key() {
   if (btn_frozen || screen_busy(game<Game>())) return;
-  user_event(15);
+  user_event(kClick);
 }
 
 }  // namespace hp

@@ -19,7 +19,7 @@ void btnGame::on_create() {
 }
 
 void btnGame::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   Game& g = game<Game>();
   g.g.learn = g.input().key_held(Key::Shift);
   // The buttons follow the rows of the table of game screens; the first starts the learning

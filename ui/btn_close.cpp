@@ -22,7 +22,7 @@ btn_close* btn_close::create_for(Game& game, Entity& owner, double ev, double in
 }
 
 void btn_close::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   if (Entity* target = world().resolve(obj)) target->user_event(static_cast<int>(ev));
 }
 

@@ -12,8 +12,8 @@ void btn_parental::on_create() {
 
 void btn_parental::on_user(int n) {
   Game& g = game<Game>();
-  if (n == 15 && g.hooks.ask_parent) g.hooks.ask_parent(g, *this, 14);
-  if (n == 14) room_goto_ext(g, rm_parental, kFade, true);
+  if (n == kClick && g.hooks.ask_parent) g.hooks.ask_parent(g, *this, kConfirmed);
+  if (n == kConfirmed) room_goto_ext(g, rm_parental, kFade, true);
 }
 
 }  // namespace hp

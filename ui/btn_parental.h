@@ -1,6 +1,6 @@
 #pragma once
 // The menu's parental corner button: its click asks the parental question, and a right answer
-// (user event 14) opens the parental corner.
+// (user event kConfirmed) opens the parental corner.
 #include "ui/btn.h"
 
 namespace hp {

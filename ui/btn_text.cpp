@@ -9,7 +9,7 @@ void btn_text::on_press() {
 }
 
 void btn_text::on_step() {
-  if (dip.advance(*this)) user_event(15);
+  if (dip.advance(*this)) user_event(kClick);
 }
 
 void btn_text::on_room_start() {

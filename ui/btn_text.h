@@ -1,6 +1,6 @@
 #pragma once
 // The lighter button: the same dip and alignment, but no sound, no freezing and no locking of
-// other buttons; it clicks (user event 15) when its dip completes.
+// other buttons; it clicks (user event kClick) when its dip completes.
 #include "input/mtObj.h"
 #include "ui/press_dip.h"
 
@@ -9,6 +9,9 @@ namespace hp {
 class btn_text : public mtObj {
  public:
   HP_ENTITY(btn_text)
+
+  static constexpr int kClick = 15;  // user event: the press dip is over, the button acts
+
   void on_press() override;
   void on_step() override;
   void on_room_start() override;

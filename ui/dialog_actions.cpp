@@ -29,14 +29,14 @@ void toast_dialogs(Game& game, const std::string& text) {
   for (dlg* d : game.all<dlg>()) {
     if (!d->toast) continue;
     game.device().toast(text);
-    d->alarm[2] = 90;
+    d->alarm[dlg::kToastAgain] = 90;
     d->toast = false;
   }
 }
 
 void close_dialogs(Game& game) {
   for (dlg* d : game.all<dlg>())
-    if (d->alive()) d->user_event(0);
+    if (d->alive()) d->user_event(dlg::kClose);
 }
 
 void run_dialog_action(Game& game, DialogAction action) {

@@ -32,22 +32,22 @@ void dlg::on_create() {
   depth = -100;
   track_back_key = true;
 
-  scr = screen_locker::create_for(g, *this, 0, -99)->ref();
+  scr = screen_locker::create_for(g, *this, kClose, -99)->ref();
   toast = true;
-  ist = btn_close::create_for(g, *this, 0, 10, 20)->ref();
+  ist = btn_close::create_for(g, *this, kClose, 10, 20)->ref();
 
   name = "";
-  alarm[1] = 1;
+  alarm[kDelayedBuild] = 1;
 }
 
 void dlg::on_timer(int n) {
-  if (n == 1) user_event(1);
-  if (n == 2) toast = true;
+  if (n == kDelayedBuild) user_event(kBuild);
+  if (n == kToastAgain) toast = true;
 }
 
 void dlg::on_user(int n) {
-  if (n == 0) close();
-  if (n == 1) build();
+  if (n == kClose) close();
+  if (n == kBuild) build();
 }
 
 void dlg::on_step() {
@@ -60,7 +60,7 @@ void dlg::on_draw() {
 }
 
 void dlg::on_back_key() {
-  if (track_back_key) user_event(0);
+  if (track_back_key) user_event(kClose);
 }
 
 void dlg::close() {

@@ -12,6 +12,11 @@ namespace hp {
 class dlg : public mtObj {
  public:
   HP_ENTITY(dlg)
+
+  static constexpr int kClose = 0;         // user event: closes every dialog
+  static constexpr int kBuild = 1;         // user event: lays out its elements from its name
+  static constexpr int kDelayedBuild = 1;  // timer: builds it the frame after it opened
+  static constexpr int kToastAgain = 2;    // timer: it may show a toast again
   void on_create() override;
   void on_timer(int n) override;
   void on_user(int n) override;
@@ -26,8 +31,8 @@ class dlg : public mtObj {
   bool toast = true;
 
  private:
-  void close();  // user event 0
-  void build();  // user event 1
+  void close();
+  void build();
   void fit_texts();
 };
 

@@ -23,7 +23,8 @@ void dlg_btn::on_step() {
 }
 
 void dlg_btn::on_user(int n) {
-  if (n == 15 && use != DialogAction::none && !layout.active) run_dialog_action(game<Game>(), use);
+  if (n == kClick && use != DialogAction::none && !layout.active)
+    run_dialog_action(game<Game>(), use);
 }
 
 void dlg_btn::on_draw() {

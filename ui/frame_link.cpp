@@ -11,8 +11,8 @@ void frame_link::on_create() {
 }
 
 void frame_link::on_user(int n) {
-  if (n == 15) user_event(14);
-  if (n == 14 && func_click) func_click(game<Game>());
+  if (n == kClick) user_event(kConfirmed);
+  if (n == kConfirmed && func_click) func_click(game<Game>());
 }
 
 void frame_link::on_draw() {

@@ -1,5 +1,5 @@
 #pragma once
-// A framed link of the parental corner: its click confirms at once (user event 14), which
+// A framed link of the parental corner: its click confirms at once (user event kConfirmed), which
 // calls the action its creator gave it.
 #include <functional>
 

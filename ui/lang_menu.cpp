@@ -23,8 +23,8 @@ void lang_menu::on_press() {
 
 void lang_menu::on_user(int n) {
   Game& g = game<Game>();
-  if (n == 15 && g.hooks.ask_parent) g.hooks.ask_parent(g, *this, 14);
-  if (n == 14) room_goto_ext(g, rm_langSel, kFade, true);
+  if (n == kClick && g.hooks.ask_parent) g.hooks.ask_parent(g, *this, kConfirmed);
+  if (n == kConfirmed) room_goto_ext(g, rm_langSel, kFade, true);
 }
 
 }  // namespace hp

@@ -1,7 +1,7 @@
 #pragma once
 // The menu's language button: shows the flag of the current language; its press is reported,
-// its click asks the parental question, and a right answer (user event 14) opens the language
-// screen.
+// its click asks the parental question, and a right answer (user event kConfirmed) opens the
+// language screen.
 #include "ui/btn.h"
 
 namespace hp {

@@ -32,7 +32,7 @@ void g4_control::on_create() {
   d_colors = irandom_arr(g.random(), 0, kTaughtColors - 1, kTaughtColors);
   prev_shape = {};
   prev_color = -1;
-  alarm[0] = 2;
+  alarm[kSayInstruction] = 2;
 }
 
 void g4_control::on_room_start() {
@@ -44,16 +44,16 @@ void g4_control::on_room_start() {
 void g4_control::on_timer(int n) {
   Game& g = game<Game>();
   switch (n) {
-    case 0:
+    case kSayInstruction:
       // The first set comes when the instruction has been said (at once without sound).
-      sndPlay(g, "en_g4_colorize", false, 0, this, 0);
+      sndPlay(g, "en_g4_colorize", false, 0, this, kNewSet);
       break;
-    case 1:
+    case kCallNextTarget:
       dlog(g, "Shape move in");
       for (g4_juice* j : g.all<g4_juice>()) j->show = true;
-      user_event(2);
+      user_event(kNextTarget);
       break;
-    case 3:
+    case kHopWantedGlass:
       hop_the_wanted_glass();
       break;
     default:
@@ -63,16 +63,16 @@ void g4_control::on_timer(int n) {
 
 void g4_control::on_user(int n) {
   switch (n) {
-    case 0:
+    case kNewSet:
       new_set();
       break;
-    case 1:
+    case kPlacePlaceholders:
       place_placeholders();
       break;
-    case 2:
+    case kNextTarget:
       next_target();
       break;
-    case 3:
+    case kRestartHint:
       restart_hint();
       break;
     default:
@@ -94,14 +94,14 @@ void g4_control::new_set() {
   for (g4_shapePlacer* p : g.all<g4_shapePlacer>()) {
     auto* s = create_entity<g4_shape>(g, p->x, p->y);
     s->shape = static_cast<int>(g.random().irandom(kShapeCount - 1));
-    s->user_event(0);
+    s->user_event(g4_shape::kSetUp);
     s->bgScale = shapeSize;
     s->fgScale = shapeSizeB;
     s->image_xscale = s->image_yscale = s->scale_for(shapeSize);
     p->destroy();
   }
   snd(g, "snd_gc_shape_appears", 2, false);
-  alarm[1] = kShowGlasses;
+  alarm[kCallNextTarget] = kShowGlasses;
 }
 
 bool g4_control::place_placeholders() {
@@ -163,19 +163,19 @@ void g4_control::choose_target(const std::vector<g4_shape*>& left) {
   s->color = colours[static_cast<size_t>(r.irandom(int64_t(colours.size()) - 1))];
   prev_color = s->color;
   s->target = true;
-  s->user_event(1);
+  s->user_event(g4_shape::kTakeColour);
   s->walk_in(kStageX, kStageY);
 }
 
 void g4_control::restart_hint() {
-  alarm[3] = wrCount > 2 ? kHintAfterWrongs : kHintRearm;
+  alarm[kHopWantedGlass] = wrCount > 2 ? kHintAfterWrongs : kHintRearm;
 }
 
 void g4_control::hop_the_wanted_glass() {
   const g4_shape* s = target_shape();
   if (!s) return;
   for (g4_juice* j : world().all<g4_juice>())
-    if (j->color == s->color) j->user_event(1);
+    if (j->color == s->color) j->user_event(g4_juice::kHop);
 }
 
 void g4_control::finish_set() {
@@ -194,7 +194,7 @@ void g4_control::finish_set() {
   d_colors = irandom_arr(g.random(), 0, kTaughtColors - 1, kTaughtColors);
   prev_shape = {};
   prev_color = -1;
-  user_event(0);
+  user_event(kNewSet);
 }
 
 void g4_control::complete_the_game() {

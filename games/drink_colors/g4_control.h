@@ -33,6 +33,14 @@ class g4_control : public Entity {
   static constexpr int kHintAfterWrongs = 45;  // 1.5 s after three wrong glasses in a row
   static constexpr int kShowGlasses = 75;      // 2.5 s after a set is laid out
 
+  static constexpr int kNewSet = 0;             // user event: lays out the glasses and the shapes
+  static constexpr int kPlacePlaceholders = 1;  // user event: lays the shapes' places out again
+  static constexpr int kNextTarget = 2;         // user event: the next thirsty shape, or set over
+  static constexpr int kRestartHint = 3;        // user event: the hint comes again later
+  static constexpr int kSayInstruction = 0;     // timer: says the instruction, then a set comes
+  static constexpr int kCallNextTarget = 1;     // timer: shows the glasses, calls the next shape
+  static constexpr int kHopWantedGlass = 3;     // timer: the hint: the wanted glass hops
+
   void on_create() override;
   void on_room_start() override;
   void on_timer(int n) override;
@@ -56,10 +64,10 @@ class g4_control : public Entity {
   int wrCount = 0;
 
  private:
-  void new_set();             // user event 0
-  bool place_placeholders();  // user event 1; false when the game gave up
-  void next_target();         // user event 2
-  void restart_hint();        // user event 3
+  void new_set();
+  bool place_placeholders();  // false when the game gave up
+  void next_target();
+  void restart_hint();
   void choose_target(const std::vector<g4_shape*>& left);
   void finish_set();
   void complete_the_game();

@@ -71,7 +71,7 @@ void g4_juice::keep_below_top_band() {
 }
 
 void g4_juice::on_user(int n) {
-  if (n == 1) hop();
+  if (n == kHop) hop();
 }
 
 void g4_juice::hop() {
@@ -136,7 +136,7 @@ void g4_juice::on_release_anywhere() {
     fly_to(*target);
     set_glasses_busy(g, true);
     if (control) {
-      control->alarm[3] = -1;
+      control->alarm[g4_control::kHopWantedGlass] = -1;
       control->wrCount = 0;
     }
     return;
@@ -146,12 +146,12 @@ void g4_juice::on_release_anywhere() {
   if (discard) {
     if (control) {
       control->wrCount += 1;
-      control->alarm[3] = -1;
+      control->alarm[g4_control::kHopWantedGlass] = -1;
     }
-    target->user_event(2);
+    target->user_event(g4_shape::kRefuse);
     set_glasses_busy(g, true);
   } else if (control) {
-    control->user_event(3);
+    control->user_event(g4_control::kRestartHint);
   }
 }
 
@@ -175,11 +175,12 @@ void g4_juice::on_path_end() {
   Game& g = game<Game>();
   if (jump) {
     jump = false;
-    if (g4_control* c = g.first<g4_control>()) c->user_event(3);
+    if (g4_control* c = g.first<g4_control>()) c->user_event(g4_control::kRestartHint);
     return;
   }
   if (hit) {
-    if (auto* s = dynamic_cast<g4_shape*>(world().resolve(hitId))) s->user_event(3);
+    if (auto* s = dynamic_cast<g4_shape*>(world().resolve(hitId)))
+      s->user_event(g4_shape::kDrinkUp);
     destroy();
     return;
   }

@@ -24,6 +24,8 @@ class g4_juice : public mtObj, public FingerDrag {
   static constexpr double kShadowBelow = 48;
   static constexpr double kTopBandDp = 50;  // kept clear of the top of the visible area
 
+  static constexpr int kHop = 1;  // user event: the hint: it hops, when no glass is on the move
+
   void on_create() override;
   void on_step() override;
   void on_user(int n) override;
@@ -47,7 +49,7 @@ class g4_juice : public mtObj, public FingerDrag {
   bool jump = false;
 
  private:
-  void hop();  // user event 1
+  void hop();
   void fly_to(const g4_shape& s);
   void go_home();
   void keep_below_top_band();

@@ -52,19 +52,19 @@ double g4_shape::scale_for(double s) const {
 
 void g4_shape::on_user(int n) {
   switch (n) {
-    case 0:
+    case kSetUp:
       set_up();
       break;
-    case 1:
+    case kTakeColour:
       take_colour();
       break;
-    case 2:
+    case kRefuse:
       refuse();
       break;
-    case 3:
+    case kDrinkUp:
       drink_up();
       break;
-    case 4:
+    case kWalkHome:
       walk_home();
       break;
     default:
@@ -157,7 +157,7 @@ void g4_shape::on_animation_end() {
     }
     run_off();
   } else if (name == "No2") {
-    user_event(4);
+    user_event(kWalkHome);
   }
 }
 
@@ -227,7 +227,7 @@ void g4_shape::on_path_end() {
     g.audio().stop(walk);
     say_colour();
     set_glasses_busy(g, false);
-    if (control) control->user_event(3);
+    if (control) control->user_event(g4_control::kRestartHint);
   } else if (moveOut) {
     image_xscale = scale_for(bgScale) * sign;
     image_yscale = scale_for(bgScale);
@@ -235,9 +235,9 @@ void g4_shape::on_path_end() {
     image_speed = 1;
     moveOut = false;
     depth += 1;  // back behind the next one that walks in
-    if (control) control->alarm[1] = kNextAfterRefusing;
+    if (control) control->alarm[g4_control::kCallNextTarget] = kNextAfterRefusing;
   } else if (runOff) {
-    if (control) control->alarm[1] = kNextAfterLeaving;
+    if (control) control->alarm[g4_control::kCallNextTarget] = kNextAfterLeaving;
     destroy();
   }
 }

@@ -20,6 +20,12 @@ class g4_shape : public mtObj {
 
   static constexpr double kSetUpScale = 0.32;
 
+  static constexpr int kSetUp = 0;       // user event: dresses it, colourless
+  static constexpr int kTakeColour = 1;  // user event: chosen as the thirsty one, takes its colour
+  static constexpr int kRefuse = 2;      // user event: a wrong glass came: it refuses it
+  static constexpr int kDrinkUp = 3;     // user event: the right glass has reached it
+  static constexpr int kWalkHome = 4;    // user event: after refusing, it walks back to its place
+
   void on_create() override;
   void on_step() override;
   void on_end_step() override;
@@ -56,11 +62,11 @@ class g4_shape : public mtObj {
   SoundId walk = kNoSound, happy = kNoSound;
 
  private:
-  void set_up();       // user event 0
-  void take_colour();  // user event 1
-  void refuse();       // user event 2
-  void drink_up();     // user event 3
-  void walk_home();    // user event 4
+  void set_up();
+  void take_colour();
+  void refuse();
+  void drink_up();
+  void walk_home();
   void run_off();
   void say_colour();
   void flow_colour_in();

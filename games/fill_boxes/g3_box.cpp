@@ -91,7 +91,7 @@ void g3_box::on_end_step() {
 }
 
 void g3_box::on_user(int n) {
-  if (n == 0) leave();
+  if (n == kLeave) leave();
 }
 
 void g3_box::leave() {
@@ -108,7 +108,7 @@ void g3_box::on_path_end() {
   for (EntityRef r : placed)
     if (Entity* s = world().resolve(r)) s->destroy();
   destroy();
-  if (g3_control* c = game<Game>().first<g3_control>()) c->user_event(0);
+  if (g3_control* c = game<Game>().first<g3_control>()) c->user_event(g3_control::kBoxCompleted);
 }
 
 void g3_box::on_draw() {

@@ -22,6 +22,8 @@ class g3_box : public Entity {
   static constexpr double kDepth = -1;
   static constexpr double kTopDepth = -3;
 
+  static constexpr int kLeave = 0;  // user event: a full box leaves
+
   void on_create() override;
   void on_step() override;
   void on_end_step() override;
@@ -47,7 +49,7 @@ class g3_box : public Entity {
   EntityRef boxTop;
 
  private:
-  void leave();  // user event 0, once full
+  void leave();  // once full
   void praise_once();
 };
 

@@ -26,7 +26,7 @@ void g3_control::on_create() {
   comp_cnt = 0;
   prevShape = -1;
   odi = static_cast<double>(g.random().irandom_range(1, 3));
-  alarm[0] = 2;
+  alarm[kStartConveyor] = 2;
 }
 
 void g3_control::on_room_start() {
@@ -45,23 +45,23 @@ void g3_control::on_room_end() {
 
 void g3_control::on_timer(int n) {
   Game& g = game<Game>();
-  if (n == 0) {
+  if (n == kStartConveyor) {
     trsSnd = snd(g, "snd_g3_transporter", 2, true);
     // The first box comes when the line has ended (at once when no voice can play).
-    sndPlay(g, "en_g3_put_in_box", false, 0, this, 0);
-    // Set from timer 0's handler, timer 1 is counted down once in this same frame: one more,
-    // so that the first shape comes 60 frames after this one.
-    alarm[1] = kShapeEvery + 1;
+    sndPlay(g, "en_g3_put_in_box", false, 0, this, kBoxCompleted);
+    // Set from this timer's handler, kNextShape is counted down once in this same frame: one
+    // more, so that the first shape comes 60 frames after this one.
+    alarm[kNextShape] = kShapeEvery + 1;
   }
-  if (n == 1) {
-    user_event(1);
-    alarm[1] = kShapeEvery;
+  if (n == kNextShape) {
+    user_event(kPutShape);
+    alarm[kNextShape] = kShapeEvery;
   }
 }
 
 void g3_control::on_user(int n) {
-  if (n == 0) box_completed();
-  if (n == 1) put_shape();
+  if (n == kBoxCompleted) box_completed();
+  if (n == kPutShape) put_shape();
 }
 
 int g3_control::boxes_in_use() const {
@@ -95,7 +95,7 @@ void g3_control::put_shape() {
   s->shape = static_cast<int>(irandom_ex(g.random(), kShapeCount - 1, {prevShape}));
   prevShape = s->shape;
   s->color = shape_color();
-  s->user_event(0);
+  s->user_event(g3_shape::kSetUp);
 }
 
 int g3_control::shape_color() {

@@ -25,6 +25,11 @@ class g3_control : public Entity {
   static constexpr int kLearningBoxes = 3;
   static constexpr int kOfferEvery = 5;  // of `comp_cnt`: after the 4th, 9th, ... box
 
+  static constexpr int kBoxCompleted = 0;   // user event: a full box left, or the instruction ended
+  static constexpr int kPutShape = 1;       // user event: a shape comes onto the conveyor
+  static constexpr int kStartConveyor = 0;  // timer: the conveyor's sound and the instruction
+  static constexpr int kNextShape = 1;      // timer: every two seconds, the next shape
+
   void on_create() override;
   void on_room_start() override;
   void on_room_end() override;
@@ -43,8 +48,8 @@ class g3_control : public Entity {
   SoundId trsSnd = kNoSound;
 
  private:
-  void box_completed();  // user event 0
-  void put_shape();      // user event 1
+  void box_completed();
+  void put_shape();
   int shape_color();
 };
 

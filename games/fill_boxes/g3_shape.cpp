@@ -48,7 +48,7 @@ double g3_shape::grab_radius() {
 }
 
 void g3_shape::on_user(int n) {
-  if (n == 0) set_up();
+  if (n == kSetUp) set_up();
 }
 
 void g3_shape::set_up() {
@@ -90,7 +90,7 @@ void g3_shape::keep_out_of_top_right() {
 }
 
 void g3_shape::on_timer(int n) {
-  if (n == 0) busy = false;
+  if (n == kTakeAgain) busy = false;
 }
 
 void g3_shape::on_global_press() {
@@ -175,9 +175,9 @@ void g3_shape::on_path_end() {
     depth = p_s_depth;
     set_scale(p_scale[static_cast<size_t>(place)]);
     set_animation("Idle1");
-    for (g3_box* b : g.all<g3_box>()) b->user_event(0);
+    for (g3_box* b : g.all<g3_box>()) b->user_event(g3_box::kLeave);
   } else if (back) {
-    alarm[0] = kNotAgain;
+    alarm[kTakeAgain] = kNotAgain;
     onTransp = true;
     back = false;
     md = false;

@@ -30,6 +30,9 @@ class g3_shape : public mtObj, public FingerDrag {
   static constexpr int kNotAgain = 10;  // frames after a return before it can be taken again
   static constexpr double kRideScaleTop = 0.272, kRideScaleBottom = 0.44;
 
+  static constexpr int kSetUp = 0;      // user event: dresses it as its shape and colour
+  static constexpr int kTakeAgain = 0;  // timer: back on the conveyor, it can be taken again
+
   void on_create() override;
   void on_step() override;
   void on_timer(int n) override;
@@ -63,7 +66,7 @@ class g3_shape : public mtObj, public FingerDrag {
   CharacterPaint paint;
 
  private:
-  void set_up();  // user event 0
+  void set_up();
   void drop();
   void into_box(g3_box& box);
   void keep_out_of_top_right();

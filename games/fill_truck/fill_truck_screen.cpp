@@ -11,7 +11,7 @@
 namespace hp {
 
 namespace {
-constexpr int kAfterHint = 210;  // the controller's timer 3, 7 s after each hint
+constexpr int kAfterHint = 210;  // the controller's kSinceHint, 7 s after each hint
 
 std::optional<HintAim> point_at_target(Game& g) {
   g1_shape* piece = nullptr;
@@ -24,7 +24,7 @@ std::optional<HintAim> point_at_target(Game& g) {
   if (!piece || !truck) return std::nullopt;
   piece->hintCnt = 0;
   piece->play("Attention1");
-  if (g1_control* c = g.first<g1_control>()) c->alarm[3] = kAfterHint;
+  if (g1_control* c = g.first<g1_control>()) c->alarm[g1_control::kSinceHint] = kAfterHint;
   const std::optional<Rect> box = truck->bbox();
   const Point2 to = box ? Point2{(box->left + box->right) / 2, (box->top + box->bottom) / 2}
                         : Point2{truck->x, truck->y};

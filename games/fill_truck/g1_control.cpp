@@ -21,11 +21,11 @@ namespace {
 constexpr double kTruckX = 798;
 constexpr double kTruckAboveBottom = 4;
 constexpr double kWaitingX = -512, kWaitingY = -512;
-// With sound off, the pause that stands for the instruction: 20 frames after timer 0, so the
-// first truck comes 22 frames after the screen starts. Set from timer 0's handler, timer 1 is
-// already counted down once in that same frame, hence one more.
+// With sound off, the pause that stands for the instruction: 20 frames after kSayInstruction,
+// so the first truck comes 22 frames after the screen starts. Set from kSayInstruction's
+// handler, kFirstTruck is already counted down once in that same frame, hence one more.
 constexpr int kSilentStart = 20 + 1;
-constexpr int kMarkTargets = 60;  // 2 s after a truck's set-up
+constexpr int kMarkAfter = 60;  // 2 s after a truck's set-up
 constexpr int kLearningTrucks = 4;
 constexpr double kOfferEvery = 5;  // of the colour position: trucks 5, 10, 11, 16, ...
 constexpr double kWalkInSpeed = 16;
@@ -46,7 +46,7 @@ void g1_control::on_create() {
   color_ind = 0;
   curPos = 0;
   rel_cnt = 0;
-  alarm[0] = 2;
+  alarm[kSayInstruction] = 2;
 }
 
 void g1_control::on_room_start() {
@@ -59,33 +59,32 @@ void g1_control::on_room_start() {
 
 void g1_control::on_timer(int n) {
   Game& g = game<Game>();
-  if (n == 0) {
+  if (n == kSayInstruction) {
     if (g.g.sound)
-      sndPlay(g, "en_g1_put_in_truck", false, 0, this, 0);
+      sndPlay(g, "en_g1_put_in_truck", false, 0, this, kNewTruck);
     else
-      alarm[1] = kSilentStart;
+      alarm[kFirstTruck] = kSilentStart;
   }
-  if (n == 1) user_event(0);
-  if (n == 2) user_event(4);
-  // Timer 3 is set by the hint timer after each hint; the hint timer's own 5-second repeat
-  // already brings the next one, so it does nothing here.
+  if (n == kFirstTruck) user_event(kNewTruck);
+  if (n == kTargetsDue) user_event(kMarkTargets);
+  // kSinceHint does nothing here: the hint timer's own repeat brings the next hint.
 }
 
 void g1_control::on_user(int n) {
   switch (n) {
-    case 0:
+    case kNewTruck:
       new_truck();
       break;
-    case 1:
+    case kLayOutPieces:
       lay_out_pieces();
       break;
-    case 2:
+    case kBringInTwo:
       bring_in_two();
       break;
-    case 3:
+    case kTruckLeft:
       truck_left();
       break;
-    case 4:
+    case kMarkTargets:
       mark_targets();
       break;
     default:
@@ -112,11 +111,11 @@ void g1_control::new_truck() {
     s->shape = shapes[static_cast<size_t>(i)].second;
     first.push_back(s);
   }
-  for (g1_shape* s : first) s->user_event(0);
+  for (g1_shape* s : first) s->user_event(g1_shape::kSetUp);
   curPos = kFirstPieces;
-  user_event(1);
+  user_event(kLayOutPieces);
   snd(g, "snd_gc_shape_appears", 2, false);
-  alarm[2] = kMarkTargets;
+  alarm[kTargetsDue] = kMarkAfter;
 }
 
 void g1_control::prepare_pieces() {
@@ -159,7 +158,7 @@ void g1_control::bring_in_two() {
     auto* s = create_entity<g1_shape>(g, w.from_x, w.y);
     s->color = color;
     s->shape = shape;
-    s->user_event(0);
+    s->user_event(g1_shape::kSetUp);
     const double to_x = static_cast<double>(
         g.random().irandom_range(static_cast<int64_t>(w.to_lo), static_cast<int64_t>(w.to_hi)));
     s->moveBack = true;
@@ -188,7 +187,7 @@ void g1_control::truck_left() {
       break;
   }
   curPos = 0;
-  user_event(0);
+  user_event(kNewTruck);
 }
 
 void g1_control::mark_targets() {

@@ -23,6 +23,18 @@ class g1_control : public Entity {
   static constexpr int kPrepared = 10;
   static constexpr int kFirstPieces = 5;
 
+  static constexpr int kNewTruck = 0;        // user event: the next truck and its pieces come
+  static constexpr int kLayOutPieces = 1;    // user event: lays the pieces out again
+  static constexpr int kBringInTwo = 2;      // user event: two more pieces walk in
+  static constexpr int kTruckLeft = 3;       // user event: the full truck has gone
+  static constexpr int kMarkTargets = 4;     // user event: marks the truck's pieces for the hints
+  static constexpr int kSayInstruction = 0;  // timer: says the instruction, then a truck comes
+  static constexpr int kFirstTruck = 1;      // timer: with sound off, the first truck comes
+  static constexpr int kTargetsDue = 2;      // timer: marks the truck's pieces
+  // Timer: set for 7 s at each hint; the hint timer's own 5-second repeat already brings the
+  // next hint, so it does nothing.
+  static constexpr int kSinceHint = 3;
+
   void on_create() override;
   void on_room_start() override;
   void on_timer(int n) override;
@@ -40,11 +52,11 @@ class g1_control : public Entity {
   bool nes = false;
 
  private:
-  void new_truck();       // user event 0
-  void lay_out_pieces();  // user event 1
-  void bring_in_two();    // user event 2
-  void truck_left();      // user event 3
-  void mark_targets();    // user event 4
+  void new_truck();
+  void lay_out_pieces();
+  void bring_in_two();
+  void truck_left();
+  void mark_targets();
   void prepare_pieces();
 };
 

@@ -76,8 +76,8 @@ void g1_shape::set_up() {
 }
 
 void g1_shape::on_user(int n) {
-  if (n == 0) set_up();
-  if (n == 2) animation_ended();
+  if (n == kSetUp) set_up();
+  if (n == kAnimationEnded) animation_ended();
 }
 
 void g1_shape::animation_ended() {
@@ -94,7 +94,7 @@ void g1_shape::animation_ended() {
   } else if (aniName == "Happy1") {
     if (++happyCnt < kCheers) return;
     play("Idle2");
-    if (g1_truck* t = g.first<g1_truck>()) t->user_event(0);
+    if (g1_truck* t = g.first<g1_truck>()) t->user_event(g1_truck::kDriveOff);
   }
 }
 
@@ -222,7 +222,7 @@ void g1_shape::send_into_truck(g1_truck& t) {
   const auto waiting =
       std::count_if(pieces.begin(), pieces.end(), [](const g1_shape* s) { return !s->p_placed; });
   if (waiting < kBringInBelow)
-    if (g1_control* c = g.first<g1_control>()) c->user_event(2);
+    if (g1_control* c = g.first<g1_control>()) c->user_event(g1_control::kBringInTwo);
 }
 
 void g1_shape::on_path_end() {

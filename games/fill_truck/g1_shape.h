@@ -26,6 +26,8 @@ class g1_shape : public mtObj,
 
   static constexpr double kNormScale = 0.26;
 
+  static constexpr int kSetUp = 0;  // user event: creates its drawer, which makes its entrance
+
   void on_create() override;
   void on_destroy() override;
   void on_step() override;
@@ -62,8 +64,8 @@ class g1_shape : public mtObj,
   int hintCnt = 0;
 
  private:
-  void set_up();           // user event 0
-  void animation_ended();  // user event 2
+  void set_up();
+  void animation_ended();
   void drop();
   void send_into_truck(g1_truck& t);
   void bounce_off_piece_rule(g1_shape& other);

@@ -42,7 +42,7 @@ void g1_truck::on_press() {
 }
 
 void g1_truck::on_user(int n) {
-  if (n == 0) drive_off();
+  if (n == kDriveOff) drive_off();
 }
 
 void g1_truck::drive_off() {
@@ -70,7 +70,7 @@ void g1_truck::on_path_end() {
   if (drrSound != kNoSound) g.audio().stop(drrSound);
   drrSound = kNoSound;
   destroy();
-  if (g1_control* c = g.first<g1_control>()) c->user_event(3);
+  if (g1_control* c = g.first<g1_control>()) c->user_event(g1_control::kTruckLeft);
 }
 
 void g1_truck::on_room_end() {

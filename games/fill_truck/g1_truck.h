@@ -19,6 +19,8 @@ class g1_truck : public mtObj {
   static constexpr double kPlaceY = -70;  // the load places lie this far above its origin
   static constexpr double kGoneX = -230;
 
+  static constexpr int kDriveOff = 0;  // user event: a full truck drives off
+
   void on_create() override;
   void on_step() override;
   void on_end_step() override;
@@ -36,7 +38,7 @@ class g1_truck : public mtObj {
   EntityRef nsound;  // the sound entity of its last colour-name line
 
  private:
-  void drive_off();  // user event 0
+  void drive_off();
 };
 
 }  // namespace hp

@@ -27,7 +27,7 @@ void g2_control::on_create() {
   draw_colours();
   compCnt = 0;
   rel_cnt = 0;
-  alarm[0] = 2;
+  alarm[kSayInstruction] = 2;
 }
 
 void g2_control::on_room_start() {
@@ -45,19 +45,20 @@ void g2_control::draw_colours() {
 
 void g2_control::on_timer(int n) {
   // The instruction calls back when it has been spoken, and at once with the sound off.
-  if (n == 0) sndPlay(game<Game>(), "en_g2_looking_for_shapes", false, 0, this, 0);
-  if (n == 1) user_event(2);
+  if (n == kSayInstruction)
+    sndPlay(game<Game>(), "en_g2_looking_for_shapes", false, 0, this, kNewSet);
+  if (n == kFirstColour) user_event(kNextColour);
 }
 
 void g2_control::on_user(int n) {
   switch (n) {
-    case 0:
+    case kNewSet:
       new_set();
       break;
-    case 1:
+    case kLayOutSet:
       lay_out_set();
       break;
-    case 2:
+    case kNextColour:
       next_colour();
       break;
     default:
@@ -72,10 +73,10 @@ void g2_control::new_set() {
     auto* s = create_entity<g2_shape>(g, 0, 0);
     s->color = static_cast<int>(colors[static_cast<size_t>(i)]);
     s->shape = static_cast<int>(g.random().irandom(hp::kShapeCount - 1));
-    s->user_event(0);
+    s->user_event(g2_shape::kSetUp);
   }
   if (!lay_out_set()) return;
-  alarm[1] = kFirstQuestion;
+  alarm[kFirstColour] = kFirstQuestion;
 }
 
 bool g2_control::lay_out_set() {
@@ -114,7 +115,7 @@ void g2_control::next_colour() {
         break;
     }
     draw_colours();
-    user_event(0);
+    user_event(kNewSet);
     return;
   }
   const int asked = static_cast<int>(colors[static_cast<size_t>(col_ind)]);

@@ -20,6 +20,12 @@ class g2_control : public Entity {
   static constexpr int kLearningSets = 3;
   static constexpr int kOfferEvery = 3;
 
+  static constexpr int kNewSet = 0;          // user event: a new set of six comes
+  static constexpr int kLayOutSet = 1;       // user event: lays the set out again
+  static constexpr int kNextColour = 2;      // user event: asks the next colour
+  static constexpr int kSayInstruction = 0;  // timer: says the instruction, then a set comes
+  static constexpr int kFirstColour = 1;     // timer: asks the set's first colour
+
   void on_create() override;
   void on_room_start() override;
   void on_timer(int n) override;
@@ -35,9 +41,9 @@ class g2_control : public Entity {
   bool nes = false;
 
  private:
-  void new_set();      // user event 0
-  bool lay_out_set();  // user event 1; false when the game gave up and goes to the menu
-  void next_colour();  // user event 2
+  void new_set();
+  bool lay_out_set();  // false when the game gave up and goes to the menu
+  void next_colour();
   void draw_colours();
 };
 

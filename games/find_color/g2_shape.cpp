@@ -67,9 +67,9 @@ void g2_shape::play(const std::string& name) {
 }
 
 void g2_shape::on_user(int n) {
-  if (n == 0) set_up();
-  if (n == 2) animation_ended();
-  if (n == 3) cheer();
+  if (n == kSetUp) set_up();
+  if (n == kAnimationEnded) animation_ended();
+  if (n == kCheer) cheer();
 }
 
 void g2_shape::set_up() {
@@ -169,7 +169,7 @@ void g2_shape::run_off() {
   hit = true;
   path_start(run_off_path(x, y), kRunOffSpeed, true);
   for (g2_shape* s : g.all<g2_shape>())
-    if (s != this) s->user_event(3);
+    if (s != this) s->user_event(kCheer);
 }
 
 void g2_shape::say_no() {
@@ -187,7 +187,7 @@ void g2_shape::on_path_end() {
   Game& g = game<Game>();
   for (g2_shape* s : g.all<g2_shape>()) s->happy = false;
   destroy();
-  if (g2_control* c = g.first<g2_control>()) c->user_event(2);
+  if (g2_control* c = g.first<g2_control>()) c->user_event(g2_control::kNextColour);
 }
 
 bool g2_shape::listens_to_collision(const Entity& other) const {

@@ -28,6 +28,9 @@ class g2_shape : public mtObj, public ShapeDrawerOwner, public Bouncer {
   static constexpr double kBendX = 152, kBendY = 268;   // where the run-off bends towards
   static constexpr double kGoneX = -150, kGoneY = 268;  // where it ends, off the left edge
 
+  static constexpr int kSetUp = 0;  // user event: creates its drawer, which makes its entrance
+  static constexpr int kCheer = 3;  // user event: another one was found: it stops and cheers
+
   void on_create() override;
   void on_destroy() override;
   void on_step() override;
@@ -56,9 +59,9 @@ class g2_shape : public mtObj, public ShapeDrawerOwner, public Bouncer {
   int hintCnt = 0;
 
  private:
-  void set_up();           // user event 0
-  void animation_ended();  // user event 2
-  void cheer();            // user event 3
+  void set_up();
+  void animation_ended();
+  void cheer();
   void walk_on();
   void run_off();
   void say_no();

@@ -29,12 +29,12 @@ void g0_blot::on_step() {
   image_alpha = std::min(1.0, image_alpha + kFadeStep + 1e-9);
   if (image_alpha >= 1) {
     image_alpha = 1;
-    if (g0_control* c = world().first<g0_control>()) c->user_event(2);
+    if (g0_control* c = world().first<g0_control>()) c->user_event(g0_control::kNextCharacter);
   }
 }
 
 void g0_blot::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   Game& g = game<Game>();
   // A character pressed during the dip speaks instead; and its last name line may still play.
   if (busy || world().resolve(namsnd)) return;

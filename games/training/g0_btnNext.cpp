@@ -23,11 +23,11 @@ void g0_btnNext::on_step() {
 }
 
 void g0_btnNext::on_user(int n) {
-  if (n != 15) return;
+  if (n != kClick) return;
   Game& g = game<Game>();
   destroy();
   for (hand_helper* hand : g.all<hand_helper>()) hand->destroy();
-  if (g0_control* c = g.first<g0_control>()) c->user_event(3);
+  if (g0_control* c = g.first<g0_control>()) c->user_event(g0_control::kNextColour);
 }
 
 }  // namespace hp

@@ -23,19 +23,19 @@ void g0_control::on_create() {
   Game& g = game<Game>();
   col_ind = 0;
   colors = irandom_arr(g.random(), 0, kTaughtColors - 1, kTaughtColors);
-  alarm[0] = 1;
+  alarm[kFirstPause] = 1;
 }
 
 void g0_control::on_timer(int n) {
   // The first colour comes after the same pause whether sound is on or off.
-  if (n == 0) alarm[1] = 20;
-  if (n == 1) user_event(0);
+  if (n == kFirstPause) alarm[kFirstColour] = 20;
+  if (n == kFirstColour) user_event(kSetUpColour);
 }
 
 void g0_control::on_user(int n) {
-  if (n == 0) set_up_colour();
-  if (n == 2) next_character();
-  if (n == 3) next_colour();
+  if (n == kSetUpColour) set_up_colour();
+  if (n == kNextCharacter) next_character();
+  if (n == kNextColour) next_colour();
 }
 
 void g0_control::set_up_colour() {
@@ -59,7 +59,7 @@ void g0_control::set_up_colour() {
     s->visible = false;
     row.push_back(s);
   }
-  for (g0_shape* s : row) s->user_event(0);
+  for (g0_shape* s : row) s->user_event(g0_shape::kSetUp);
 }
 
 void g0_control::next_character() {
@@ -97,7 +97,7 @@ void g0_control::next_colour() {
   }
   for (g0_blot* b : g.all<g0_blot>()) b->destroy();
   for (g0_shape* s : g.all<g0_shape>()) s->destroy();
-  user_event(0);
+  user_event(kSetUpColour);
 }
 
 void g0_control::describe(nlohmann::json& f) const {

@@ -15,6 +15,12 @@ class g0_control : public Entity {
  public:
   HP_ENTITY(g0_control)
 
+  static constexpr int kSetUpColour = 0;    // user event: the blot and the row of a colour
+  static constexpr int kNextCharacter = 2;  // user event: the next character comes in
+  static constexpr int kNextColour = 3;     // user event: on to the following colour
+  static constexpr int kFirstPause = 0;     // timer: starts the pause before the first colour
+  static constexpr int kFirstColour = 1;    // timer: the first colour comes
+
   void on_create() override;
   void on_timer(int n) override;
   void on_user(int n) override;
@@ -27,9 +33,9 @@ class g0_control : public Entity {
   EntityRef blot;
 
  private:
-  void set_up_colour();   // user event 0
-  void next_character();  // user event 2
-  void next_colour();     // user event 3
+  void set_up_colour();
+  void next_character();
+  void next_colour();
   void release_screen();
 };
 

@@ -19,10 +19,10 @@ void g0_shape::on_create() {
 }
 
 void g0_shape::on_user(int n) {
-  if (n == 0) set_up();
-  if (n == 1) say_next();
-  if (n == 2) {
-    if (g0_control* c = world().first<g0_control>()) c->user_event(2);
+  if (n == kSetUp) set_up();
+  if (n == kSayNext) say_next();
+  if (n == kSpoken) {
+    if (g0_control* c = world().first<g0_control>()) c->user_event(g0_control::kNextCharacter);
   }
 }
 
@@ -36,7 +36,7 @@ void g0_shape::set_up() {
 void g0_shape::on_animation_end() {
   if (animation() != "Appear1") return;
   set_animation("Idle1");
-  user_event(1);
+  user_event(kSayNext);
 }
 
 void g0_shape::say_next() {
@@ -44,14 +44,15 @@ void g0_shape::say_next() {
   if (!plaCol) {
     if (g.g.sound) {
       plaCol = true;
-      mouth.follow(
-          sndPlay(g, "en_gc_" + g.g.color_name[static_cast<size_t>(color)], false, 0, this, 1));
+      mouth.follow(sndPlay(g, "en_gc_" + g.g.color_name[static_cast<size_t>(color)], false, 0, this,
+                           kSayNext));
     } else {
-      alarm[0] = kSilentSpeech;
+      alarm[kSilentSpeechEnd] = kSilentSpeech;
     }
     return;
   }
-  mouth.follow(sndPlay(g, "en_gc_" + g.g.shape_name[static_cast<size_t>(shape)], false, 0, this, 2));
+  mouth.follow(
+      sndPlay(g, "en_gc_" + g.g.shape_name[static_cast<size_t>(shape)], false, 0, this, kSpoken));
 }
 
 void g0_shape::on_step() {
@@ -59,7 +60,7 @@ void g0_shape::on_step() {
 }
 
 void g0_shape::on_timer(int n) {
-  if (n == 0) user_event(2);
+  if (n == kSilentSpeechEnd) user_event(kSpoken);
 }
 
 void g0_shape::on_press() {

@@ -11,6 +11,11 @@ class g0_shape : public mtObj {
  public:
   HP_ENTITY(g0_shape)
 
+  static constexpr int kSetUp = 0;            // user event: dresses it as its shape and colour
+  static constexpr int kSayNext = 1;          // user event: says its colour, or then its shape
+  static constexpr int kSpoken = 2;           // user event: its speech is over
+  static constexpr int kSilentSpeechEnd = 0;  // timer: with sound off, its silent speech is over
+
   void on_create() override;
   void on_timer(int n) override;
   void on_step() override;
@@ -29,8 +34,8 @@ class g0_shape : public mtObj {
   SpeakingMouth mouth;  // moves while it says its colour and shape
 
  private:
-  void set_up();    // user event 0
-  void say_next();  // user event 1
+  void set_up();
+  void say_next();
 };
 
 }  // namespace hp

@@ -16,7 +16,7 @@
 namespace hp::test {
 
 // Something that asks for an interstitial and waits to be called back, as the level-complete
-// screen does: its own fallback is timer 0.
+// screen does: its own fallback is the timer kCallerFallback.
 struct AdCaller : Entity {
   HP_ENTITY(AdCaller)
   std::vector<int> events;

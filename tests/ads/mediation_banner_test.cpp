@@ -59,10 +59,11 @@ TEST(Banner, FollowsTheChildFromTheMenuThroughTheGamesAndBack) {
   EXPECT_EQ(run.counters().size(), 2u) << "no second before_banner or show_banner, no hiding";
 
   // Hidden while the level-complete screen is up, and looked at again a frame after it goes.
-  run.med().user_event(0);
+  run.med().user_event(mediation::kHideBanner);
   EXPECT_FALSE(run.ads().banner_shown());
-  run.med().user_event(0);  // hiding a banner that is not visible sends nothing
-  run.med().alarm[3] = 1;
+  // Hiding a banner that is not visible sends nothing.
+  run.med().user_event(mediation::kHideBanner);
+  run.med().alarm[mediation::kCheckBanner] = 1;
   run.s.step();
   EXPECT_TRUE(run.ads().banner_shown());
   EXPECT_EQ(run.counters(),
@@ -140,8 +141,8 @@ TEST_P(BannerCheck, FindingNoBannerAsksForOneAtOnceUnlessARequestIsPending) {
   run.notify(ad_note("banner", "load", 1));
   run.s.step();
   ASSERT_TRUE(run.med().ini_banner);
-  if (!c.request_pending) run.med().alarm[1] = -1;
-  run.med().alarm[3] = 1;
+  if (!c.request_pending) run.med().alarm[mediation::kRequestBanner] = -1;
+  run.med().alarm[mediation::kCheckBanner] = 1;
   run.s.step();
   EXPECT_EQ(run.med().ini_banner, c.request_pending);
   const size_t before = run.calls("add_banner").size();
@@ -208,7 +209,7 @@ TEST(BannerFrame, IsDrawnOnlyWhileTheBannerIsOnDisplay) {
   run.s.step(45);
   ASSERT_TRUE(run.ads().banner_shown());
   EXPECT_TRUE(frame_drawn(run));
-  run.med().user_event(0);
+  run.med().user_event(mediation::kHideBanner);
   run.s.step();
   EXPECT_FALSE(frame_drawn(run));
 }
@@ -270,8 +271,8 @@ TEST(AdFreeEdition, SwitchesAdsOffAndNeverAsksTheServiceForAnything) {
   EXPECT_TRUE(run.s.trace_of("ad").empty());
   EXPECT_TRUE(run.counters().empty());
   EXPECT_FALSE(frame_drawn(run));
-  run.med().user_event(10);
-  run.med().user_event(1);
+  run.med().user_event(mediation::kShowInterstitial);
+  run.med().user_event(mediation::kShowBanner);
   run.s.step();
   EXPECT_TRUE(run.s.trace_of("ad").empty());
 }

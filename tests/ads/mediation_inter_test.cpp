@@ -29,10 +29,10 @@ TEST_P(FirstInterstitial, IsNeitherAskedForNorShownInTheFirstThirtySecondsAndFai
   EXPECT_TRUE(run.calls("load_interstitial").empty());
   EXPECT_FALSE(run.med().time_inter);
   // Asking now does nothing at all: not even an earlier load.
-  const double timer5 = run.med().alarm[5];
-  run.med().user_event(10);
+  const double timer5 = run.med().alarm[mediation::kLoadInterstitial];
+  run.med().user_event(mediation::kShowInterstitial);
   EXPECT_TRUE(run.calls("show_interstitial").empty());
-  EXPECT_EQ(run.med().alarm[5], timer5);
+  EXPECT_EQ(run.med().alarm[mediation::kLoadInterstitial], timer5);
 
   run.step();
   EXPECT_EQ(run.calls("load_interstitial"), (std::vector<int64_t>{kThirtySeconds}));
@@ -75,8 +75,8 @@ struct Shown {
     run.step_to(kThirtySeconds + 2);
     if (!run.med().int_load || !run.med().time_inter) return false;
     caller = run.game().create<AdCaller>(0, 0);
-    caller->alarm[0] = 150;
-    run.med().user_event(10);
+    caller->alarm[mediation::kCallerFallback] = 150;
+    run.med().user_event(mediation::kShowInterstitial);
     run.med().cb_obj = caller->ref();
     run.med().cb_ev = 1;
     at = run.frame();
@@ -95,15 +95,16 @@ struct Shown {
 void expect_ended(Shown& sh, int64_t ended) {
   mediation& m = sh.run.med();
   EXPECT_EQ(sh.caller->events, (std::vector<int>{1})) << "the caller's user event ran once";
-  EXPECT_EQ(sh.caller->alarm[0], -1) << "the caller's fallback was switched off";
+  EXPECT_EQ(sh.caller->alarm[mediation::kCallerFallback], -1)
+      << "the caller's fallback was switched off";
   EXPECT_TRUE(m.cb_obj.empty());
   EXPECT_FALSE(m.cb_ev.has_value());
   EXPECT_FALSE(sh.run.game().audio().paused()) << "the audio resumes";
   EXPECT_FALSE(m.time_inter);
   EXPECT_FALSE(m.int_load);
   // Set to 60 and 900 when the notification arrived, then counted down once in that frame.
-  EXPECT_EQ(m.alarm[5], 59);
-  EXPECT_EQ(m.alarm[10], 899);
+  EXPECT_EQ(m.alarm[mediation::kLoadInterstitial], 59);
+  EXPECT_EQ(m.alarm[mediation::kSpacingPassed], 899);
   EXPECT_EQ(sh.run.counters().back(), "{\"after_inter\":\"1\"}");
   EXPECT_FALSE(sh.run.ads().interstitial_up());
   EXPECT_EQ(sh.run.frame(), ended);
@@ -173,11 +174,11 @@ TEST(Interstitial, AfterOneEndsTheNextIsAskedForTwoSecondsLaterAndMayShowThirtyS
   ASSERT_TRUE(sh.run.med().int_load) << "loaded one frame after it was asked for";
 
   sh.run.step_to(ended + 898);
-  sh.run.med().user_event(10);
+  sh.run.med().user_event(mediation::kShowInterstitial);
   EXPECT_EQ(sh.run.calls("show_interstitial").size(), 1u) << "still within the spacing";
   sh.run.step();
   EXPECT_TRUE(sh.run.med().time_inter);
-  sh.run.med().user_event(10);
+  sh.run.med().user_event(mediation::kShowInterstitial);
   EXPECT_EQ(sh.run.calls("show_interstitial").back(), ended + 899);
   EXPECT_TRUE(sh.run.ads().interstitial_up());
 }
@@ -188,10 +189,10 @@ TEST(Interstitial, AskedForWithNoneLoadedItAsksForALoadInTwoSeconds) {
   run.step_to(kThirtySeconds + 2);
   ASSERT_TRUE(run.med().time_inter);
   ASSERT_FALSE(run.med().int_load);
-  run.med().user_event(10);
+  run.med().user_event(mediation::kShowInterstitial);
   EXPECT_TRUE(run.calls("show_interstitial").empty());
   EXPECT_FALSE(run.game().audio().paused());
-  EXPECT_EQ(run.med().alarm[5], 60);
+  EXPECT_EQ(run.med().alarm[mediation::kLoadInterstitial], 60);
 }
 
 TEST(Interstitial, ALateCloseFindsNoCallbackAndOnlyKeepsTheBooks) {

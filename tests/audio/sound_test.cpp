@@ -63,7 +63,7 @@ TEST_F(Sound, ALineCallsBackOnTheFirstUpdateAfterItsLength) {
   auto* sp = s.game().create<Speaker>(0, 0);
   s.step();
   ASSERT_NE(sp->line, nullptr);
-  EXPECT_DOUBLE_EQ(sp->line->alarm[0], 60) << "two seconds of time-out";
+  EXPECT_DOUBLE_EQ(sp->line->alarm[snd_voice::kLineOver], 60) << "two seconds of time-out";
   s.step(70);
   ASSERT_EQ(sp->called_at.size(), 1u) << "once";
   EXPECT_EQ(sp->called_at[0], sp->started_at + 60);
@@ -104,7 +104,7 @@ TEST_F(Sound, SilencingALineDropsItsCallback) {
   auto* l = s.game().create<Listener>(0, 0);
   snd_voice* v = sndPlay(s.game(), "en_gc_testline", false, 0, l, 3);
   ASSERT_NE(v, nullptr);
-  v->user_event(0);
+  v->user_event(snd_voice::kSilence);
   s.step(80);
   EXPECT_TRUE(l->called_at.empty());
 }
@@ -137,7 +137,7 @@ TEST_F(Sound, TheLanguagePackLineIsStreamedWhenItExists) {
     if (c.from_pack) {
       EXPECT_EQ(std::filesystem::path(last["file"].get<std::string>()).filename(), "gc_red.ogg");
     }
-    v->user_event(0);
+    v->user_event(snd_voice::kSilence);
     s.step(2);
   }
 }

@@ -20,7 +20,7 @@ namespace {
 struct Owner : Entity, ShapeDrawerOwner {
   HP_ENTITY(Owner)
   void on_user(int n) override {
-    if (n == 2) relayed.push_back(aniName);
+    if (n == kAnimationEnded) relayed.push_back(aniName);
   }
   std::vector<std::string> relayed;
 };

@@ -44,8 +44,8 @@ TEST(WinEndAds, AnInterstitialReadyAtTheHoldFrameIsShownAndItsCloseLeadsToTheMen
   EXPECT_EQ(run.calls("show_interstitial").size(), 1u);
   EXPECT_TRUE(run.game().audio().paused());
   EXPECT_EQ(run.med().cb_obj, w->ref());
-  EXPECT_EQ(run.med().cb_ev, 1.0);
-  EXPECT_GT(w->alarm[0], 140) << "the five-second fallback";
+  EXPECT_EQ(run.med().cb_ev, win_end::kResume);
+  EXPECT_GT(w->alarm[win_end::kAdTimeOut], 140) << "the five-second fallback";
   run.step(60);
   EXPECT_EQ(run.s.room(), "rm_g0_training") << "it waits for the interstitial";
   EXPECT_TRUE(run.game().exists<win_end>());
@@ -81,7 +81,7 @@ TEST(WinEndAds, NoInterstitialReadyOrAdsOffItGoesOnAtOnceAndAsksForOneWhenNoneIs
   struct Case {
     const char* name;
     nlohmann::json settings;
-    bool asks_for_one;  // timer 5 set to 60 at the hold frame
+    bool asks_for_one;  // kLoadInterstitial set to 60 at the hold frame
   };
   const Case cases[] = {
       {"in the first thirty seconds", nlohmann::json::object(), true},
@@ -103,7 +103,7 @@ TEST(WinEndAds, NoInterstitialReadyOrAdsOffItGoesOnAtOnceAndAsksForOneWhenNoneIs
     EXPECT_GE(frames, 38);
     EXPECT_LE(frames, 40);
     EXPECT_TRUE(run.calls("show_interstitial").empty());
-    if (c.asks_for_one) EXPECT_NEAR(run.med().alarm[5], 59, 1.5);
+    if (c.asks_for_one) EXPECT_NEAR(run.med().alarm[mediation::kLoadInterstitial], 59, 1.5);
     EXPECT_TRUE(run.s.step_until_room("rm_menu", 40)) << "at once, with the cross-fade";
   }
 }

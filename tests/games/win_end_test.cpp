@@ -190,7 +190,7 @@ TEST(WinEnd, CarryingOnlyAnInterstitialItLeavesThePlayerInTheGameAndGivesEveryTo
   EXPECT_FALSE(g.exists<win_end>()) << "it goes at the end of its animation";
   EXPECT_EQ(s.room(), "rm_g1_fillTruck");
   EXPECT_TRUE(all_touch(g, true)) << "every touchable, the one off for its own reason too";
-  EXPECT_LE(m->alarm[3], 1) << "the banner is looked at again at once";
+  EXPECT_LE(m->alarm[mediation::kCheckBanner], 1) << "the banner is looked at again at once";
 }
 
 // A data directory that is the game's own but for the celebration's file.

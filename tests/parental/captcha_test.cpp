@@ -24,7 +24,7 @@ TEST(Captcha, TheSumStaysWithinTenAndTheFourAnswersDifferWithOneRight) {
   std::set<int> right_places;  // which of the four buttons, from the left, held the sum
   for (uint64_t seed = 1; seed <= 400; ++seed) {
     g.random().seed_with(seed);
-    captcha* q = kit::captcha(g, *caller, 14);
+    captcha* q = kit::captcha(g, *caller, btn::kConfirmed);
     EXPECT_GE(q->num1, 0);
     EXPECT_GE(q->num2, 0);
     EXPECT_LE(q->num3, 10);
@@ -43,7 +43,7 @@ TEST(Captcha, TheSumStaysWithinTenAndTheFourAnswersDifferWithOneRight) {
     EXPECT_EQ(answers.size(), 4u) << "seed " << seed;
     EXPECT_EQ(right, 1) << "seed " << seed;
     saw_zero |= q->num3 == 0;
-    q->user_event(1);
+    q->user_event(captcha::kCloseFailed);
   }
   EXPECT_TRUE(saw_zero) << "0 + 0 = ? can occur";
   EXPECT_EQ(right_places, (std::set<int>{0, 1, 2, 3})) << "a child cannot learn where the sum is";

@@ -110,14 +110,14 @@ TEST(MetricaRoute, TheHeartbeatEveryTenSecondsNamesTheScreenTheIntermediateOneTo
   metrica_controller* m = s.game().first<metrica_controller>();
   ASSERT_NE(m, nullptr);
   // Bring the heartbeat onto the intermediate screen of the next change.
-  m->alarm[0] = 1;
+  m->alarm[metrica_controller::kSendHeartbeat] = 1;
   room_goto_ext(s.game(), rm_g2_findColor, kPush, true);
   s.step();  // the frame on the menu that requests rm_free_res... and the heartbeat fires here
   std::vector<int64_t> beats;
   for (const auto& a : s.trace_of("analytics"))
     if (a["name"] == "10_counter") beats.push_back(a["frame"].get<int64_t>());
   ASSERT_EQ(beats.size(), 1u);
-  m->alarm[0] = 1;
+  m->alarm[metrica_controller::kSendHeartbeat] = 1;
   ASSERT_EQ(s.room(), "rm_free_res");
   s.step();
   bool named_free_res = false;

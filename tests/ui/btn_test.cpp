@@ -15,7 +15,7 @@ struct Clicker : btn {
   HP_ENTITY(Clicker)
   int clicks = 0;
   void on_user(int n) override {
-    if (n == 15) ++clicks;
+    if (n == kClick) ++clicks;
   }
 };
 
@@ -23,7 +23,7 @@ struct TextClicker : btn_text {
   HP_ENTITY(TextClicker)
   int clicks = 0;
   void on_user(int n) override {
-    if (n == 15) ++clicks;
+    if (n == kClick) ++clicks;
   }
 };
 

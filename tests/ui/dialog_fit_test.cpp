@@ -82,7 +82,7 @@ TEST_P(DialogFit, EveryTextLiesWithinItsPanelOrButton) {
       EXPECT_TRUE(inside(label, button))
           << lang << " " << name << ": label " << label << " runs past its button " << button;
     }
-    panel->user_event(0);
+    panel->user_event(dlg::kClose);
     s.step(2);
   }
 }

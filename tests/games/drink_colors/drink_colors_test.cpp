@@ -95,7 +95,7 @@ TEST_F(DrinkGame, TheShapeWalksToTheMiddleGrowingAndFacingTheWayItGoesThenAsksFo
   EXPECT_NEAR(std::fabs(t->image_xscale), 0.44 * k, 1e-9);
   EXPECT_EQ(t->animation(), "Idle1");
   EXPECT_FALSE(glasses_busy());
-  EXPECT_EQ(control().alarm[3], 210) << "the hint comes after 7 s";
+  EXPECT_EQ(control().alarm[g4_control::kHopWantedGlass], 210) << "the hint comes after 7 s";
   const auto lines = s.voice_lines_since(mark);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "en_g4_" + game().g.color_name[static_cast<size_t>(t->color)]);
@@ -136,7 +136,7 @@ TEST_F(DrinkGame, ALayoutThatCannotFitGivesUpAtThe27thFailedPassAndGoesBackToThe
     auto* p = create_entity<g4_shapePlacer>(game(), kOutOfTheWay, kOutOfTheWay);
     p->image_xscale = p->image_yscale = 2.5;
   }
-  control().user_event(1);
+  control().user_event(g4_control::kPlacePlaceholders);
   EXPECT_EQ(control().rel_cnt, 27);
   EXPECT_EQ(
       s.debug_frames("ERROR!! Shapes completly not fit in to the room space! Closing game!").size(),
@@ -194,7 +194,8 @@ TEST_P(GlassDrop, AGlassThatIsNotRightGoesBackHomeAt30AndOnlyAWrongColourIsRefus
   EXPECT_EQ(j->path.active(), c.where != DropCase::AtHome) << "on its way home";
   EXPECT_EQ(t->animation() == "No2", c.refused);
   EXPECT_EQ(control().wrCount, c.refused ? 1 : 0);
-  EXPECT_EQ(control().alarm[3] < 0, c.refused) << "a refusal stops the hint, a miss re-arms it";
+  EXPECT_EQ(control().alarm[g4_control::kHopWantedGlass] < 0, c.refused)
+      << "a refusal stops the hint, a miss re-arms it";
   for (int i = 0; i < 40 && j->path.active(); ++i) s.step();
   EXPECT_DOUBLE_EQ(j->x, hx);
   EXPECT_DOUBLE_EQ(j->y, hy);
@@ -221,7 +222,7 @@ TEST_F(DrinkGame, TheRightGlassFliesShrinkingToTheShapesHandAndTheColourFlowsInA
   give(*j, t->x + 30, t->y);
   ASSERT_TRUE(j->hit);
   EXPECT_TRUE(glasses_busy());
-  EXPECT_EQ(control().alarm[3], -1);
+  EXPECT_EQ(control().alarm[g4_control::kHopWantedGlass], -1);
   const PathPoint goal = j->path.path->points().back();
   EXPECT_DOUBLE_EQ(goal.x, t->x - 212 * t->image_xscale);
   EXPECT_DOUBLE_EQ(goal.y, t->y);
@@ -262,7 +263,8 @@ TEST_F(DrinkGame, TheRightGlassFliesShrinkingToTheShapesHandAndTheColourFlowsInA
               1e-9);
   const EntityRef who = t->ref();
   while (game().resolve(who)) s.step();
-  EXPECT_EQ(control().alarm[1], 5) << "the next one comes 5 frames after it left";
+  EXPECT_EQ(control().alarm[g4_control::kCallNextTarget], 5)
+      << "the next one comes 5 frames after it left";
 }
 
 TEST_F(DrinkGame, ARefusedShapeFlickersThenWalksHomeColourlessAndTheNextIsAnother) {
@@ -290,7 +292,7 @@ TEST_F(DrinkGame, ARefusedShapeFlickersThenWalksHomeColourlessAndTheNextIsAnothe
   EXPECT_DOUBLE_EQ(t->y, home_y);
   EXPECT_EQ(t->depth, -1);
   EXPECT_NEAR(std::fabs(t->image_xscale), t->scale_for(0.26), 1e-9);
-  EXPECT_EQ(control().alarm[1], 9);
+  EXPECT_EQ(control().alarm[g4_control::kCallNextTarget], 9);
   const EntityRef refused = t->ref();
   g4_shape* next = wait_for_asking();
   ASSERT_NE(next, nullptr);
@@ -330,7 +332,7 @@ TEST_F(DrinkGame, IdleForSevenSecondsTheWantedGlassHopsAndTheHandDragsItToTheSha
   ASSERT_NE(t, nullptr);
   g4_juice* j = glass_of(t->color);
   const double home_y = j->y;
-  s.step(static_cast<int>(control().alarm[3]) - 1);
+  s.step(static_cast<int>(control().alarm[g4_control::kHopWantedGlass]) - 1);
   EXPECT_FALSE(j->jump);
   s.step();
   EXPECT_TRUE(j->jump);
@@ -351,7 +353,7 @@ TEST_F(DrinkGame, IdleForSevenSecondsTheWantedGlassHopsAndTheHandDragsItToTheSha
   EXPECT_GE(top, home_y - 25);
   EXPECT_LT(top, home_y - 25 + 8);
   EXPECT_DOUBLE_EQ(j->y, home_y);
-  EXPECT_EQ(control().alarm[3], 210) << "and again 7 s later";
+  EXPECT_EQ(control().alarm[g4_control::kHopWantedGlass], 210) << "and again 7 s later";
   // Taking a glass takes the hand away.
   game().input().queue_touch(0, Input::Phase::Down, j->x, j->y);
   s.step();
@@ -364,12 +366,12 @@ TEST_F(DrinkGame, AfterThreeWrongGlassesInARowTheHintComesAfterOneAndAHalfSecond
   for (int n = 1; n <= 3; ++n) {
     g4_shape* t = wait_for_asking();
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(control().alarm[3], n == 1 ? 210 : 210) << n;
+    EXPECT_EQ(control().alarm[g4_control::kHopWantedGlass], n == 1 ? 210 : 210) << n;
     give(*other_glass_than(t->color), t->x, t->y);
     EXPECT_EQ(control().wrCount, n);
   }
   wait_for_asking();
-  EXPECT_EQ(control().alarm[3], 45);
+  EXPECT_EQ(control().alarm[g4_control::kHopWantedGlass], 45);
   serve_right();
   EXPECT_EQ(control().wrCount, 0) << "a right glass ends the run of wrong ones";
 }
@@ -515,7 +517,7 @@ std::vector<std::pair<int, int>> first_asks(uint64_t seed, size_t n) {
     if (!t || t->moveIn || t->animation() != "Idle1") continue;
     out.emplace_back(t->color, t->shape);
     t->destroy();
-    c->alarm[1] = 1;
+    c->alarm[g4_control::kCallNextTarget] = 1;
   }
   return out;
 }

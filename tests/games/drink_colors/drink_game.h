@@ -79,7 +79,7 @@ class DrinkGame : public ::testing::Test {
   // Ends the current set as if every shape had drunk, without playing it.
   void finish_set() {
     for (g4_shape* sh : shapes()) sh->destroy();
-    control().user_event(2);
+    control().user_event(g4_control::kNextTarget);
   }
   Scenario s;
 };

@@ -53,14 +53,14 @@ class BoxesGame : public ::testing::Test {
   void clear_conveyor() {
     for (g3_shape* p : shapes())
       if (!p->placed) p->destroy();
-    control().alarm[1] = -1;  // and no more come
+    control().alarm[g3_control::kNextShape] = -1;  // and no more come
   }
   // A shape riding the conveyor at y, set up in `color`.
   g3_shape* ride(int color, int shape, double y) {
     auto* p = game().create_at_depth<g3_shape>(512, y, g3_shape::kDepth);
     p->color = color;
     p->shape = shape;
-    p->user_event(0);
+    p->user_event(g3_shape::kSetUp);
     return p;
   }
   void down(int id, double x, double y) {
@@ -86,7 +86,7 @@ class BoxesGame : public ::testing::Test {
   // it has left.
   void complete(g3_box& b) {
     b.fill = g3_box::maxFill;
-    b.user_event(0);
+    b.user_event(g3_box::kLeave);
     for (int i = 0; i < 40 && b.alive(); ++i) s.step();
     ASSERT_FALSE(b.alive()) << "the full box never left";
   }

@@ -36,7 +36,7 @@ TEST_F(BoxesShapes, ARidingShapeMovesThreeAFrameGrowsDownTheConveyorAndIsGoneBel
   g3_shape* ci = game().create_at_depth<g3_shape>(300, top, g3_shape::kDepth);  // aside, riding too
   ci->shape = kCircle;
   ci->color = 1;
-  ci->user_event(0);
+  ci->user_event(g3_shape::kSetUp);
   for (int f = 1; f <= 60; ++f) {
     s.step();
     EXPECT_EQ(sq->tr_y, top + 3 * f);
@@ -310,9 +310,9 @@ TEST_F(BoxesShapes, TheHintDragsFromTheFirstShapeOfTheBoxsColourToTheBoxAndAPick
   down(0, mine->x, mine->y);
   ASSERT_TRUE(mine->md);
   EXPECT_FALSE(game().exists<hand_helper>()) << "the pick-up takes the hand away";
-  EXPECT_EQ(game().first<helper>()->alarm[0], -1) << "and no hint while it is held";
+  EXPECT_EQ(game().first<helper>()->alarm[helper::kHint], -1) << "and no hint while it is held";
   up(0, mine->x, mine->y);
-  EXPECT_EQ(game().first<helper>()->alarm[0], 210 - 1) << "the drop arms it for 7 s";
+  EXPECT_EQ(game().first<helper>()->alarm[helper::kHint], 210 - 1) << "the drop arms it for 7 s";
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ TEST_F(BoxesGame, OpensWithTheConveyorAndTheLineThenOneBoxAndAShapeEveryTwoSecon
   int prev = -1;
   bool boxed_before_line_ended = false;
   std::vector<int64_t> hints;  // the frames at which the hint timer fired and armed itself again
-  double hint_timer = game().first<helper>()->alarm[0];
+  double hint_timer = game().first<helper>()->alarm[helper::kHint];
   for (int f = 0; f < 400; ++f) {
-    const double now = game().first<helper>()->alarm[0];
+    const double now = game().first<helper>()->alarm[helper::kHint];
     if (now > hint_timer) hints.push_back(game().frame() - begun);
     hint_timer = now;
     for (const g3_shape* p : shapes())
@@ -116,7 +116,7 @@ TEST_F(BoxesGame, StagesOfOneTwoAndFourBoxesInNewColoursWithPraiseOnSomeBoxes) {
     const double from = b.x;
     const size_t mark = s.sound_mark();
     b.fill = g3_box::maxFill;
-    b.user_event(0);
+    b.user_event(g3_box::kLeave);
     s.step(10);
     EXPECT_NEAR(b.x, from < 512 ? from - 200 : from + 200, 1e-6) << "halfway out after 10 frames";
     complete(b);
@@ -232,7 +232,7 @@ TEST_F(BoxesGame, ShapesTakeAnOpenBoxsColourAndAfterOneToFourOfThoseAnyColour) {
   const double odi = c.odi;
   std::set<int> before;
   for (int i = 0; i < 60; ++i) {
-    c.user_event(1);
+    c.user_event(g3_control::kPutShape);
     before.insert(shapes().back()->color);
   }
   EXPECT_EQ(c.odi, odi);
@@ -250,7 +250,7 @@ TEST_F(BoxesGame, ShapesTakeAnOpenBoxsColourAndAfterOneToFourOfThoseAnyColour) {
   std::set<int> runs;
   for (int i = 0; i < 200; ++i) {
     const double was = c.odi;
-    c.user_event(1);
+    c.user_event(g3_control::kPutShape);
     const g3_shape& p = *shapes().back();
     ASSERT_GE(p.color, 0);
     ASSERT_LE(p.color, 10);

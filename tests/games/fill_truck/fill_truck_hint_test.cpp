@@ -83,7 +83,7 @@ TEST_F(Hints, APickUpSwitchesThemOffAndTheReleaseArmsThemFor7Seconds) {
   g1_shape* p = of_colour(false).at(0);
   press(*p);
   ASSERT_TRUE(p->md);
-  EXPECT_EQ(timer().alarm[0], -1);
+  EXPECT_EQ(timer().alarm[helper::kHint], -1);
   EXPECT_TRUE(game().all<hand_helper>().empty()) << "the hint on show is cancelled";
   EXPECT_TRUE(hands_over(400).empty()) << "none while a piece is held";
   lift(0, p->x, p->y);
@@ -103,8 +103,8 @@ TEST_F(Hints, OnlyThePiecesMarkedTwoSecondsIntoATruckArePointedAt) {
   // The marked three are in; the truck's other two come in later, unmarked.
   for (g1_shape* p : pieces())
     if (p->target) p->placed = true;
-  control().user_event(2);
-  control().user_event(2);
+  control().user_event(g1_control::kBringInTwo);
+  control().user_event(g1_control::kBringInTwo);
   int unmarked_of_truck = 0;
   for (g1_shape* p : pieces()) unmarked_of_truck += p->color == truck()->color && !p->target;
   EXPECT_EQ(unmarked_of_truck, 2);
@@ -112,15 +112,15 @@ TEST_F(Hints, OnlyThePiecesMarkedTwoSecondsIntoATruckArePointedAt) {
   EXPECT_EQ(game().g.help, 0) << "the raised flags were lowered";
 }
 
-TEST_F(Hints, TheControllersTimer3AfterAHintBringsNoHintOfItsOwn) {
+TEST_F(Hints, TheControllersTimerAfterAHintBringsNoHintOfItsOwn) {
   step_to(239);
   const std::vector<int64_t> first = hands_over(1);
   ASSERT_EQ(first, std::vector<int64_t>{240});
-  EXPECT_EQ(control().alarm[3], 210);
-  // Switched off, the hint timer leaves timer 3 alone to fire: no hand comes of it.
+  EXPECT_EQ(control().alarm[g1_control::kSinceHint], 210);
+  // Switched off, the hint timer leaves the controller's alone to fire: no hand comes of it.
   timer().switch_off();
   EXPECT_TRUE(hands_over(300).empty());
-  EXPECT_EQ(control().alarm[3], -1) << "it has fired";
+  EXPECT_EQ(control().alarm[g1_control::kSinceHint], -1) << "it has fired";
 }
 
 }  // namespace

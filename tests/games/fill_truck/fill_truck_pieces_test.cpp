@@ -157,7 +157,7 @@ TEST_P(LetGo, AHeldPieceThatMeetsItIsLetGoThereAsByARelease) {
   EXPECT_FALSE(held->md) << "let go on the way";
   EXPECT_EQ(held->mt_devId_p, -1);
   for (g1_shape* p : pieces()) EXPECT_FALSE(p->m_block) << "the others may be taken again";
-  EXPECT_GT(hints().alarm[0], 200) << "the hint timer re-armed to 7 s as by a release";
+  EXPECT_GT(hints().alarm[helper::kHint], 200) << "the hint timer re-armed to 7 s as by a release";
   const double x = held->x, y = held->y;
   move(0, to_x + 40, to_y + 40);
   EXPECT_NEAR(held->x, x, 30) << "it no longer follows the finger";
@@ -191,7 +191,7 @@ TEST_F(Pieces, ASecondFingerCannotTakeAnotherPieceWhileOneIsHeld) {
 }
 
 TEST_F(Pieces, PiecesWalkingInFromTheSidesCannotBeTakenAndPassThroughOthers) {
-  control().user_event(2);
+  control().user_event(g1_control::kBringInTwo);
   std::vector<g1_shape*> walking;
   for (g1_shape* p : pieces())
     if (p->moveBack) walking.push_back(p);
@@ -231,14 +231,14 @@ TEST_F(Pieces, APieceHeldWhenTheTruckLeavesFadesOutAndIsRemoved) {
   const EntityRef ref = held->ref();
   const EntityRef drawer = held->drawer;
   truck()->fill = 5;
-  truck()->user_event(0);
+  truck()->user_event(g1_truck::kDriveOff);
   ASSERT_TRUE(truck()->moveOut);
   for (g1_shape* p : pieces()) EXPECT_TRUE(p->fade);
   s.step(7);
   EXPECT_EQ(game().resolve(ref), nullptr);
   EXPECT_EQ(game().resolve(drawer), nullptr) << "its drawer goes with it";
   EXPECT_TRUE(pieces().empty());
-  EXPECT_GT(hints().alarm[0], 0) << "hints come again after the held piece has gone";
+  EXPECT_GT(hints().alarm[helper::kHint], 0) << "hints come again after the held piece has gone";
   lift(0, 400, 330);
 }
 
@@ -246,13 +246,13 @@ TEST_F(Pieces, AFullTruckWaitsForAPieceStillOnItsWayIn) {
   g1_shape* on_its_way = of_colour(true).at(0);
   truck()->fill = 5;
   on_its_way->hit = true;
-  truck()->user_event(0);
+  truck()->user_event(g1_truck::kDriveOff);
   EXPECT_FALSE(truck()->moveOut);
   on_its_way->hit = false;
   on_its_way->placed = true;
   on_its_way->tx = 170;
   on_its_way->ty = -70;
-  truck()->user_event(0);
+  truck()->user_event(g1_truck::kDriveOff);
   ASSERT_TRUE(truck()->moveOut);
   EXPECT_FALSE(on_its_way->fade) << "a loaded piece rides along";
   const EntityRef t = truck()->ref();
@@ -284,7 +284,7 @@ TEST_F(Pieces, TheTruckSaysItsColourWhenPressedButNotOverItselfNorWhileLeaving) 
   EXPECT_EQ(s.voice_lines_since(mark).size(), 2u);
   for (int i = 0; i < 300 && g.resolve(truck()->nsound); ++i) s.step();
   truck()->fill = 5;
-  truck()->user_event(0);
+  truck()->user_event(g1_truck::kDriveOff);
   const size_t leaving = s.sound_mark();
   s.tap(truck()->x - 100, truck()->y - 60);
   for (const std::string& v : s.voice_lines_since(leaving)) EXPECT_NE(v, name);

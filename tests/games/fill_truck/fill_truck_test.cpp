@@ -143,7 +143,7 @@ TEST_F(TruckGame, ALayoutThatCannotFitGivesUpAtThe27thRestartAndGoesBackToTheMen
   ASSERT_NE(wait_for_truck(), nullptr);
   // Pieces grown far beyond the screen's room: no two of them fit side by side.
   for (g1_shape* p : pieces()) p->image_xscale = p->image_yscale = 2.5;
-  control().user_event(1);
+  control().user_event(g1_control::kLayOutPieces);
   EXPECT_EQ(control().rel_cnt, 27);
   EXPECT_EQ(
       s.debug_frames("ERROR!! Shapes completly not fit in to the room space! Exiting game!").size(),
@@ -183,7 +183,7 @@ TEST_P(AdCorner, PiecesKeepOutOfTheBannerCornerOnlyWhileAdsAreOn) {
                     g.view_y + 60};
   int in_corner = 0;
   for (int i = 0; i < 60; ++i) {
-    control().user_event(1);
+    control().user_event(g1_control::kLayOutPieces);
     for (g1_shape* p : pieces()) in_corner += p->bbox()->overlaps(corner);
   }
   if (ads_free) {

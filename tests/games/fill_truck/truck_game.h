@@ -74,7 +74,7 @@ class TruckGame : public ::testing::Test {
   void finish_truck() {
     for (g1_shape* p : pieces()) p->destroy();
     if (g1_truck* t = truck()) t->destroy();
-    control().user_event(3);
+    control().user_event(g1_control::kTruckLeft);
   }
   void interstitial_ready(bool ready) { s.set_interstitial_ready(ready); }
 

@@ -92,7 +92,7 @@ class ColorGame : public ::testing::Test {
   void finish_set() {
     for (g2_shape* p : shapes()) p->destroy();
     control().col_ind = control().shapeCount - 1;
-    control().user_event(2);
+    control().user_event(g2_control::kNextColour);
   }
   // The sound effects started since `mark`, by asset name, in order, but for the footsteps.
   std::vector<std::string> effects_since(size_t mark) const {

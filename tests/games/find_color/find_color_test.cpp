@@ -320,7 +320,7 @@ TEST_F(ColorTaps, ACheerEndingWhileAnotherSaysNoLeavesEveryoneWaitingForTheNo) {
   // A cheer that was left over from a found one ends now, its cheering over.
   cheered->happy = false;
   cheered->aniName = "Happy1";
-  cheered->user_event(2);
+  cheered->user_event(g2_shape::kAnimationEnded);
   EXPECT_EQ(animation(*cheered), "Run1") << "it walks on";
   for (const g2_shape* p : shapes()) EXPECT_TRUE(p->busy);
 }
@@ -560,7 +560,7 @@ TEST_F(FindColor, ALayoutThatCannotFitGivesUpAtThe27thRestartAndGoesBackToTheMen
   ASSERT_NE(wait_for_question(), nullptr);
   // Characters grown far beyond the band's room: no two of them fit side by side.
   for (g2_shape* p : shapes()) p->image_xscale = p->image_yscale = 3;
-  control().user_event(1);
+  control().user_event(g2_control::kLayOutSet);
   EXPECT_EQ(control().rel_cnt, 27);
   EXPECT_EQ(
       s.debug_frames("ERROR!! Shapes completly not fit in to the room space! Exiting game!").size(),

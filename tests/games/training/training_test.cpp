@@ -248,7 +248,8 @@ TEST(Training, TheHandTapsTheNextButtonAfterFiveIdleSecondsAndAPressReArmsTheHin
   EXPECT_EQ(g.g.help, 0);
   const helper* timer = g.first<helper>();
   ASSERT_NE(timer, nullptr);
-  EXPECT_NEAR(timer->alarm[0], kHintRearm - (kSlide + 2), 1) << "re-armed to seven seconds";
+  EXPECT_NEAR(timer->alarm[helper::kHint], kHintRearm - (kSlide + 2), 1)
+      << "re-armed to seven seconds";
   for (int i = 0; i < 600 && c->busy; ++i) s.step();
   EXPECT_EQ(s.voice_lines_since(mark),
             (std::vector<std::string>{"en_gc_" + g.g.color_name[c->color],
