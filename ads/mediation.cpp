@@ -284,7 +284,7 @@ void mediation::describe(nlohmann::json& f) const {
   nlohmann::json rooms = nlohmann::json::array();
   for (RoomId r : banner_rooms) rooms.push_back(g.room_json(r));
   f["banner_rooms"] = rooms;
-  describe_alarms(f, {1, 3, 5, 10});
+  describe_alarms(f, {kRequestBanner, kCheckBanner, kLoadInterstitial, kSpacingPassed});
 }
 
 }  // namespace hp

@@ -97,7 +97,7 @@ void app_services::on_step() {
 
 void app_services::describe(nlohmann::json& f) const {
   HP_FIELDS(f, arr_dlg, cnn, text_sets_made);
-  describe_alarms(f, {4});
+  describe_alarms(f, {kReadAllowedEvents});
 }
 
 }  // namespace hp

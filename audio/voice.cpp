@@ -68,7 +68,7 @@ void snd_voice::describe(nlohmann::json& f) const {
   HP_FIELDS(f, name, sound, cbNum, plaCnt, curCnt, audio_ended);
   HP_FIELDS_AS(f, field_ref, cbObj);
   f["stream"] = stream.empty() ? nlohmann::json(-1) : nlohmann::json(stream);
-  describe_alarms(f, {0});
+  describe_alarms(f, {kLineOver});
 }
 
 snd_voice* sndPlay(Game& game, const std::string& asset, bool loop, double play_count,

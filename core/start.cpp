@@ -108,7 +108,7 @@ void start::on_draw() {
 void start::describe(nlohmann::json& fields) const {
   HP_FIELDS(fields, assets_init, image_index, image_speed);
   fields["image"] = field_image(sprite_index);
-  describe_alarms(fields, {0, 1});
+  describe_alarms(fields, {kLeave, kStartupDone});
 }
 
 }  // namespace hp

@@ -239,7 +239,7 @@ void lang_control::describe(nlohmann::json& f) const {
   HP_FIELDS(f, lang_list, pending_loc, load);
   f["dl_size"] = std::isnan(dl_size) ? nlohmann::json(nullptr) : nlohmann::json(dl_size);
   f["dl"] = std::isnan(dl) ? nlohmann::json(nullptr) : nlohmann::json(dl);
-  describe_alarms(f, {0});
+  describe_alarms(f, {kRecheckNetwork});
 }
 
 }  // namespace hp

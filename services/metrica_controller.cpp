@@ -105,7 +105,7 @@ void metrica_controller::no_fill(const std::string& kind) {
 
 void metrica_controller::describe(nlohmann::json& f) const {
   HP_FIELDS(f, time_in_room, time_banner, banner_vis, banner_count, banner_minute, inter_count);
-  describe_alarms(f, {0});
+  describe_alarms(f, {kSendHeartbeat});
 }
 
 }  // namespace hp
