@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "core/image_cache.h"
-#include "core/saved_state.h"
-#include "core/screen_flow.h"
 #include "language/lang_control.h"
 #include "language/lang_events.h"
 #include "runtime/color.h"
@@ -55,8 +53,7 @@ void btn_lang::choose() {
   Game& g = game<Game>();
   if (!download) {
     send_language_tap(g, locale);
-    set_current_mod(g, locale);
-    room_goto_ext(g, rm_menu, kFade, true);
+    choose_language(g, locale);
     return;
   }
   lang_control* control = g.first<lang_control>();

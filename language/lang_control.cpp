@@ -26,11 +26,6 @@ constexpr double kRecheckFrames = 150;
 constexpr double kBarX = 512, kBarY = 288;
 constexpr const char* kReady = R"({"r":"ready"})";
 
-void choose_language(Game& game, const std::string& code) {
-  set_current_mod(game, code);
-  room_goto_ext(game, rm_menu, kFade, true);
-}
-
 // A text member of a notification or an answer; "" when missing or not a text (they come from
 // outside and may be anything).
 std::string text_of(const nlohmann::json& j, const char* key) {
@@ -44,6 +39,11 @@ bool is_ready(Game& game, const std::string& name) {
 }
 
 }  // namespace
+
+void choose_language(Game& game, const std::string& code) {
+  set_current_mod(game, code);
+  room_goto_ext(game, rm_menu, kFade, true);
+}
 
 void rm_langSel_create(Game& game) {
   setup_view(game);

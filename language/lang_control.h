@@ -15,6 +15,9 @@
 
 namespace hp {
 
+// The language `code` becomes the game's (saved at once), and the menu comes with a fade.
+void choose_language(Game& game, const std::string& code);
+
 class lang_control : public Entity {
  public:
   HP_ENTITY(lang_control)
