@@ -2,23 +2,15 @@
 // one, two and four boxes with shapes in them, shapes riding the conveyor and one in the finger.
 // Every box stands inside the visible area in each window.
 #include "tests/games/fill_boxes/boxes_game.h"
+#include "tests/support/look_windows.h"
 
 namespace hp::test {
 namespace {
 
-struct Window {
-  const char* name;
-  int w, h;
-};
-
-void PrintTo(const Window& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class BoxesScreen : public BoxesGame, public ::testing::WithParamInterface<Window> {};
+class BoxesScreen : public BoxesGame, public ::testing::WithParamInterface<LookWindow> {};
 
 TEST_P(BoxesScreen, EachStageInTheWindow) {
-  const Window c = GetParam();
+  const LookWindow c = GetParam();
   ASSERT_TRUE(start(nlohmann::json::object(), nlohmann::json::object(), 4, c.w, c.h));
   ASSERT_TRUE(wait_for_boxes(1));
   const std::pair<int, size_t> stages[] = {{0, 1}, {2, 2}, {4, 4}};  // boxes to complete first
@@ -57,11 +49,8 @@ TEST_P(BoxesScreen, EachStageInTheWindow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, BoxesScreen,
-                         ::testing::Values(Window{"16by9", 1280, 720}, Window{"4by3", 1024, 768},
-                                           Window{"WidePhone", 2400, 1080},
-                                           Window{"Square", 800, 800}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, BoxesScreen, ::testing::ValuesIn(look_windows(false)),
+                         look_window_name);
 
 }  // namespace
 }  // namespace hp::test

@@ -3,24 +3,15 @@
 // hint on show; and under the development aids, with the pieces' diagnostic overlay and walls.
 #include "games/hand_helper.h"
 #include "tests/games/fill_truck/truck_bot.h"
+#include "tests/support/look_windows.h"
 
 namespace hp::test {
 namespace {
 
-struct Window {
-  const char* name;
-  int w, h;
-  bool dev;
-};
-
-void PrintTo(const Window& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class FillTruckScreen : public ::testing::TestWithParam<Window> {};
+class FillTruckScreen : public ::testing::TestWithParam<LookWindow> {};
 
 TEST_P(FillTruckScreen, TwoPiecesInTheTruckAndAHintOnShow) {
-  const Window c = GetParam();
+  const LookWindow c = GetParam();
   Scenario s;
   Options o = s.options();
   o.window_w = c.w;
@@ -59,13 +50,8 @@ TEST_P(FillTruckScreen, TwoPiecesInTheTruckAndAHintOnShow) {
   EXPECT_EQ(bot.send("screenshot " + file.string())["ok"], true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, FillTruckScreen,
-                         ::testing::Values(Window{"16by9", 1280, 720, false},
-                                           Window{"4by3", 1024, 768, false},
-                                           Window{"WidePhone", 2400, 1080, false},
-                                           Window{"Square", 800, 800, false},
-                                           Window{"DevAids", 1280, 720, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, FillTruckScreen, ::testing::ValuesIn(look_windows(true)),
+                         look_window_name);
 
 }  // namespace
 }  // namespace hp::test

@@ -7,21 +7,12 @@
 #include "games/hand_helper.h"
 #include "platform/driver/control.h"
 #include "tests/games/find_color/color_game.h"
+#include "tests/support/look_windows.h"
 
 namespace hp::test {
 namespace {
 
-struct Window {
-  const char* name;
-  int w, h;
-  bool dev;
-};
-
-void PrintTo(const Window& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class FindColorScreen : public ColorGame, public ::testing::WithParamInterface<Window> {
+class FindColorScreen : public ColorGame, public ::testing::WithParamInterface<LookWindow> {
  protected:
   void picture(const std::string& what) {
     std::ostringstream out;
@@ -34,7 +25,7 @@ class FindColorScreen : public ColorGame, public ::testing::WithParamInterface<W
 };
 
 TEST_P(FindColorScreen, AHintThenAFoundOneRunningOffWhileTheOthersCheer) {
-  const Window c = GetParam();
+  const LookWindow c = GetParam();
   Options o = s.options();
   o.window_w = c.w;
   o.window_h = c.h;
@@ -55,13 +46,8 @@ TEST_P(FindColorScreen, AHintThenAFoundOneRunningOffWhileTheOthersCheer) {
   picture("found");
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, FindColorScreen,
-                         ::testing::Values(Window{"16by9", 1280, 720, false},
-                                           Window{"4by3", 1024, 768, false},
-                                           Window{"WidePhone", 2400, 1080, false},
-                                           Window{"Square", 800, 800, false},
-                                           Window{"DevAids", 1280, 720, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, FindColorScreen, ::testing::ValuesIn(look_windows(true)),
+                         look_window_name);
 
 }  // namespace
 }  // namespace hp::test
